@@ -191,17 +191,24 @@ int CDAO3Numesarj::Take(int32_t seriesId, int32_t& value, bool ownTransaction) {
 }
 
 int CDAO3Numesarj::TakeNextIn(qdb::TQDBDatabase& database, int32_t seriesId, int32_t& value) {
-    if (SaveBlocked() || !database.InTransaction()) return 1;
     qdb::TQDBTable table;
-    table.SetSessionName(database.SessionName());
-    table.SetDatabaseName(database.DatabaseName());
-    table.SetTableName(kSeriesTable);
+    return TakeNextIn(database, table, seriesId, value);
+}
+
+int CDAO3Numesarj::TakeNextIn(qdb::TQDBDatabase& database, qdb::TQDBTable& table, int32_t seriesId,
+                              int32_t& value) {
+    if (SaveBlocked() || !database.InTransaction()) return 1;
+    if (!table.Active()) {
+        table.SetSessionName(database.SessionName());
+        table.SetDatabaseName(database.DatabaseName());
+        table.SetTableName(kSeriesTable);
+    }
     for (int attempt = 0; attempt < kSeriesAttempts; ++attempt) {
         try {
-            if (attempt == 0) {
+            if (!table.Active()) {
                 table.Open();
                 table.SetIndexFieldNames("NUMESARJID");
-            } else {
+            } else if (attempt > 0) {
                 table.Refresh();
             }
             if (!table.FindKey({vcl::Variant(seriesId)})) {

@@ -25,7 +25,8 @@
 
 namespace qdb {
 class TQDBDatabase;
-}
+class TQDBTable;
+}  // namespace qdb
 
 inline constexpr int kSeriesAttempts = 10;
 // The series table as a transaction's table list names it.
@@ -52,6 +53,11 @@ class CDAO3Numesarj : public CKVL3Dao {
     // tables' saves, whose transaction a full one of the company database
     // cannot join. 0, or 1 with the series' message.
     static int TakeNextIn(qdb::TQDBDatabase& database, int32_t seriesId, int32_t& value);
+    // The same through a table of the caller's, kept open from take to take:
+    // opened on that database when it is closed. The row is found again at
+    // every take, so what other workstations took meanwhile counts.
+    static int TakeNextIn(qdb::TQDBDatabase& database, qdb::TQDBTable& table, int32_t seriesId,
+                          int32_t& value);
     // The next number without advancing; raises vcl::Exception when it cannot be read.
     static int32_t PeekValue(int32_t seriesId);
     // Records the number as used: LUKUARVO := number + 1 unless it is past

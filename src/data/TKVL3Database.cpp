@@ -70,6 +70,7 @@ void TKVL3Database::KVLDBBeforeConnect(vcl::TObject*) {
 }
 
 void TKVL3Database::UnprepareSequenceQueries() {
+    nextValues_.clear();
     for (qdb::TQDBQuery* query : {KVLQuery.get(), advanceQuery_.get()}) {
         if (query == nullptr) continue;
         query->Close();
@@ -145,11 +146,24 @@ int32_t TKVL3Database::TakeOutsideTransaction(int32_t sequence, int32_t count) {
 
 int32_t TKVL3Database::TakeSequence(int32_t sequence, int32_t count) {
     if (count < 1) throw vcl::Exception(kSequenceLostText);
+    const int32_t largest = std::numeric_limits<int32_t>::max() - count;
+    // The value after this program's last take first: the compare-and-set takes
+    // the block without a read unless another workstation took values since.
+    const auto expected = nextValues_.find(sequence);
+    if (expected != nextValues_.end() && expected->second <= largest &&
+        AdvanceSequence(sequence, expected->second, count)) {
+        const int32_t value = expected->second;
+        expected->second = value + count;
+        return value;
+    }
     for (int attempt = 0; attempt < kSequenceAttempts; ++attempt) {
         const int32_t value = ReadSequence(sequence);
         // Past the largest id the values would wrap onto ones handed out before.
-        if (value > std::numeric_limits<int32_t>::max() - count) break;
-        if (AdvanceSequence(sequence, value, count)) return value;
+        if (value > largest) break;
+        if (AdvanceSequence(sequence, value, count)) {
+            nextValues_[sequence] = value + count;
+            return value;
+        }
     }
     throw vcl::Exception(kSequenceLostText);
 }

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -99,6 +100,9 @@ class TKVL3Database : public vcl::TComponent {
 
     // The compare-and-set of a take; KVLQuery reads the value.
     std::unique_ptr<qdb::TQDBQuery> advanceQuery_;
+    // Per sequence, the value after this program's last take: the next take
+    // expects it, and reads the row only when another workstation moved it.
+    std::map<int32_t, int32_t> nextValues_;
 
     int32_t transactionNumber_ = 0;
 };

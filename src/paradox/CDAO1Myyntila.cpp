@@ -95,8 +95,7 @@ void ReadFinvoice(TDB3Finvoice30* frame, int list, COB1Myyntila* header) {
 // The list's FINVOICE30 row updated from the header, or appended when there is
 // none and the header has texts. Inside the caller's transaction when one is
 // open, else in one of its own.
-void SaveFinvoice(int list, COB1Myyntila* header) {
-    auto frame = OpenFinvoice();
+void SaveFinvoice(TDB3Finvoice30* frame, int list, COB1Myyntila* header) {
     if (!frame) return;
     TKVL3Database* database = frame->Database();
     bool started = false;
@@ -181,14 +180,18 @@ int CDAO1Myyntila::AppendPhaseRow(int phaseCode, const MyynkeytRec* rec) {
 int CDAO1Myyntila::PutPhaseRow(int phaseCode, int list, const MyynkeytRec* rec) {
     auto frame = OpenPhaseTable(phaseCode);
     if (!frame) return 1;
-    if (frame->Locate("Lista", list)) {
+    return PutPhaseRow(*frame, list, rec);
+}
+
+int CDAO1Myyntila::PutPhaseRow(TDB1AMyynkeyt& frame, int list, const MyynkeytRec* rec) {
+    if (frame.Locate("Lista", list)) {
         // A row held elsewhere shows the locked-record message and raises to the caller.
-        frame->KVLTable->Edit();
-        const int result = frame->WriteRec(rec, 1);
-        if (result != 0) CancelPendingEdit(frame->KVLTable);
+        frame.KVLTable->Edit();
+        const int result = frame.WriteRec(rec, 1);
+        if (result != 0) CancelPendingEdit(frame.KVLTable);
         return result;
     }
-    return frame->WriteRec(rec, 0);
+    return frame.WriteRec(rec, 0);
 }
 
 int CDAO1Myyntila::DeletePhaseRow(legacydb::TTable* table, int list) {
@@ -260,19 +263,25 @@ int CDAO1Myyntila::LoadHeader(int list, COB1Myyntila* header) {
 }
 
 void CDAO1Myyntila::SaveFinvoiceOf(int list, COB1Myyntila* header) {
-    SaveFinvoice(list, header);
+    SaveFinvoice(OpenFinvoice().get(), list, header);
+}
+
+void CDAO1Myyntila::SaveFinvoiceOf(TDB3Finvoice30* frame, int list, COB1Myyntila* header) {
+    SaveFinvoice(frame, list, header);
 }
 
 int CDAO1Myyntila::SaveHeader(int list, COB1Myyntila* header, bool finvoice) {
     TDB1AMyyntila frame(nullptr, true);
+    const int result = SaveHeader(frame, list, header);
+    if (result == 0 && finvoice) SaveFinvoiceOf(list, header);
+    return result;
+}
+
+int CDAO1Myyntila::SaveHeader(TDB1AMyyntila& frame, int list, COB1Myyntila* header) {
     const int result =
         frame.FindKey(list) ? frame.UpdateFromObject(header, true) : frame.AppendFromObject(header);
-    if (result != 0) {
-        CancelPendingEdit(frame.KVLTable);
-        return result;
-    }
-    if (finvoice) SaveFinvoice(list, header);
-    return 0;
+    if (result != 0) CancelPendingEdit(frame.KVLTable);
+    return result;
 }
 
 int CDAO1Myyntila::SetPhase(int list, int phaseCode) {

@@ -49,6 +49,8 @@ class CDAO1Myyntila {
     static int AppendPhaseRow(int phaseCode, const MyynkeytRec* rec);
     // Overwrites the list's row of the phase table, or appends one.
     static int PutPhaseRow(int phaseCode, int list, const MyynkeytRec* rec);
+    // The same on an open frame of the phase's table.
+    static int PutPhaseRow(TDB1AMyynkeyt& frame, int list, const MyynkeytRec* rec);
     // Deletes the list's row; 0 also when there is none.
     static int DeletePhaseRow(legacydb::TTable* table, int list);
     // Moves the source's current row into the target table: 0 when moved.
@@ -63,7 +65,11 @@ class CDAO1Myyntila {
     // inside an older tables' transaction the company database's FINVOICE30
     // cannot be reached, and SaveFinvoiceOf writes it once that has ended.
     static int SaveHeader(int list, COB1Myyntila* header, bool finvoice = true);
+    // The header only, through an open frame of MYYNTILA.
+    static int SaveHeader(TDB1AMyyntila& frame, int list, COB1Myyntila* header);
     static void SaveFinvoiceOf(int list, COB1Myyntila* header);
+    // The same through an open frame of FINVOICE30; nothing when it is null.
+    static void SaveFinvoiceOf(TDB3Finvoice30* frame, int list, COB1Myyntila* header);
     static int SetPhase(int list, int phaseCode);
 
   private:

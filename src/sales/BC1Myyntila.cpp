@@ -374,7 +374,8 @@ int BC1Myyntila::BuildPhaseRow(bool keepState, int phase, qdb::TQDBDatabase* num
     int32_t list = PhaseRecord.Lista;
     if (!keepState && list == 0) {
         int32_t taken = 0;
-        const int error = numbers ? CDAO3Numesarj::TakeNextIn(*numbers, kMyyntilaListNumberSeries, taken)
+        const int error = numbers ? CDAO3Numesarj::TakeNextIn(*numbers, tables_.Series(*numbers),
+                                                              kMyyntilaListNumberSeries, taken)
                                   : CDAO3Numesarj::TakeNext(kMyyntilaListNumberSeries, taken);
         if (error != 0) return error;
         list = taken;
@@ -605,9 +606,14 @@ void BC1Myyntila::TakeMissingRowIds() {
 }
 
 int BC1Myyntila::SaveRows(int oldPhase, int newPhase, TKVL1Database* module) {
-    const int32_t list = PhaseRecord.Lista;
+    if (module == nullptr) return SaveRowsInto(tables_.Rows(), tables_.Comments(), oldPhase, newPhase);
     TDB1AMyynrivi rows(module, true);
     TDB1AMyynkomm comments(module, true);
+    return SaveRowsInto(rows, comments, oldPhase, newPhase);
+}
+
+int BC1Myyntila::SaveRowsInto(TDB1AMyynrivi& rows, TDB1AMyynkomm& comments, int oldPhase, int newPhase) {
+    const int32_t list = PhaseRecord.Lista;
     if (RowTablesOpened) RowTablesOpened(rows.KVLTable, comments.KVLTable);
     int result = 0;
     // The stored rows are replaced in one transaction, so a failure leaves them as they were.
@@ -673,8 +679,8 @@ int BC1Myyntila::TakeNewRowIds() {
 
 void BC1Myyntila::LogSavedRows(int oldPhase, int newPhase) {
     TKVL3Database* database = SessionDatabase();
-    TDB3Myyntirividef definitions(database, 1);
-    TDB3Myyntirivilog log(database, 1);
+    TDB3Myyntirividef& definitions = tables_.RowDefinitions();
+    TDB3Myyntirivilog& log = tables_.RowLog();
     DO3Myynrivilog record;
     {
         MyyntilaRowLogTransaction transaction(database);

@@ -15,6 +15,7 @@
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyyntila.h"
 #include "sales/BC1Myynrivi.h"
+#include "sales/BC1MyyntilaTables.h"
 
 class TKVL1Database;
 class TDB1ATuotteet;
@@ -120,7 +121,12 @@ class BC1Myyntila : public COB1Myyntila {
     // Test seam: called with MYYNRIVI's and KOMMRIVI's datasets once SaveRows has opened them.
     std::function<void(vcl::TDataSet* rows, vcl::TDataSet* comments)> RowTablesOpened;
 
+    // The session's tables this order's saves write (a save given no module),
+    // kept open from save to save.
+    BC1MyyntilaTables& Tables() { return tables_; }
+
   private:
+    int SaveRowsInto(TDB1AMyynrivi& rows, TDB1AMyynkomm& comments, int oldPhase, int newPhase);
     void SplitCharge(double charge, double vatShare);
     // Gives every product row without an id one of a block taken at once;
     // raises when the block could not be taken (no row gets an id then).
@@ -132,6 +138,8 @@ class BC1Myyntila : public COB1Myyntila {
                 TDB3Myyntirividef& definitions, DO3Myynrivilog& record);
     void LogRemovedRows(TDB3Myyntirivilog& log, DO3Myynrivilog& record);
     void LogBase(const BC1Myynrivi& row, DO3Myynrivilog& record) const;
+
+    BC1MyyntilaTables tables_;
 };
 
 // The message of an eleventh VAT rate.

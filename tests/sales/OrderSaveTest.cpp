@@ -16,6 +16,7 @@
 #include "data/CDAO3Sidosdet.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1AMyynrivi.h"
+#include "paradox/TDB1AMyyntila.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/ui/TestApplication.h"
@@ -121,19 +122,23 @@ class OrderSave : public ::testing::Test {
         window->activateWindow();
         QApplication::setActiveWindow(window.get());
         OrderSaveEvents();
-        testsupport::Type(window->EditToimasno, std::to_string(customer));
-        window->EditToimasiakas->setFocus();
+        TypeOrder(*window, customer);
+        return window;
+    }
+
+    void TypeOrder(TEPxMyyntilaLS& window, int32_t customer) {
+        testsupport::Type(window.EditToimasno, std::to_string(customer));
+        window.EditToimasiakas->setFocus();
         OrderSaveEvents();
-        EXPECT_EQ(window->Order->Laskuasnum, customer);
-        window->MenuF2Click();
+        EXPECT_EQ(window.Order->Laskuasnum, customer);
+        window.MenuF2Click();
         TDB1ATuotteet products(nullptr, true);
         COB1Tuotteet product;
         EXPECT_TRUE(products.Locate("TuoteID", productId_));
         EXPECT_EQ(products.ReadCurrent(&product), 0);
-        window->AddProductRow(product);
-        window->NumMaara->SetAsFloat(2);
-        window->NumMaaraExit();
-        return window;
+        window.AddProductRow(product);
+        window.NumMaara->SetAsFloat(2);
+        window.NumMaaraExit();
     }
 
     // F9 answered Yes.
@@ -227,6 +232,67 @@ TEST_F(OrderSave, F9NumbersANewOrderAndASecondSaveKeepsEveryNumber) {
     EXPECT_EQ(StoredRows(list), 1);
     EXPECT_NEAR(Balance(1001), sum, 0.005);
     for (const std::string& text : company_.MessageTexts()) EXPECT_EQ(text, "Taltioidaan myyntitilaus ?");
+}
+
+// An editor keeps its tables open from save to save: what other windows
+// changed in them between two saves is what its next save finds.
+TEST_F(OrderSave, ASaveAgainReplacesWhatOtherWindowsChangedSinceTheLastOne) {
+    auto window = NewOrder(1001);
+    window->ClearAfterSave = 0;
+    PressF9(*window);
+    const int32_t list = window->LastSavedList;
+    ASSERT_EQ(PhaseRows(10, list), 1);
+    ASSERT_EQ(StoredRows(list), 1);
+
+    // Another editor stores an order of its own meanwhile.
+    auto other = NewOrder(1002);
+    PressF9(*other);
+    const int32_t otherList = other->LastSavedList;
+    ASSERT_NE(otherList, list);
+
+    // Other windows add a row to the first order and take its phase row and header away.
+    {
+        TDB1AMyynrivi rows(nullptr, true);
+        COB1Myynrivi row;
+        row.Lista = list;
+        row.Rivi = 2;
+        row.Tuotenimi = "Lisätty";
+        row.Maara = 1;
+        ASSERT_EQ(rows.AppendFromObject(&row), 0);
+        auto phase = CDAO1Myyntila::OpenPhaseTable(10);
+        ASSERT_TRUE(phase->Locate("Lista", list));
+        ASSERT_EQ(phase->DeleteCurrent(), 0);
+        TDB1AMyyntila headers(nullptr, true);
+        ASSERT_TRUE(headers.FindKey(list));
+        ASSERT_EQ(headers.DeleteCurrent(), 0);
+    }
+    ASSERT_EQ(StoredRows(list), 2);
+    ASSERT_FALSE(HeaderStored(list));
+
+    company_.Messages().Reset();
+    QApplication::setActiveWindow(window.get());
+    PressF9(*window);
+    EXPECT_EQ(company_.MessageTexts(), std::vector<std::string>{"Taltioidaan myyntitilaus ?"});
+    EXPECT_EQ(window->LastSavedList, list);
+    EXPECT_EQ(StoredRows(list), 1);
+    EXPECT_EQ(PhaseRows(10, list), 1);
+    EXPECT_TRUE(HeaderStored(list));
+    EXPECT_EQ(StoredRows(otherList), 1);
+    EXPECT_EQ(PhaseRows(10, otherList), 1);
+    EXPECT_TRUE(HeaderStored(otherList));
+
+    // The other editor's next order takes its number after those another workstation took meanwhile.
+    company_.Exec("UPDATE NUMESARJ SET LUKUARVO = LUKUARVO + 5 WHERE NUMESARJID = 4");
+    const int32_t next = CDAO3Numesarj::PeekValue(4);
+    ASSERT_EQ(next, otherList + 6);
+    QApplication::setActiveWindow(other.get());
+    TypeOrder(*other, 1002);
+    company_.Messages().Reset();
+    PressF9(*other);
+    EXPECT_EQ(other->LastSavedList, next);
+    EXPECT_EQ(CDAO3Numesarj::PeekValue(4), next + 1);
+    EXPECT_EQ(PhaseRows(10, next), 1);
+    EXPECT_TRUE(HeaderStored(next));
 }
 
 TEST_F(OrderSave, AMissingHandEnteredDueDateGivesError50AndWritesNothing) {

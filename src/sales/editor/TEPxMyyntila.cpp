@@ -300,8 +300,11 @@ void TEPxMyyntila::ResetEditor(bool show) {
         RedrawRows();
     }
     ClearModified();
-    PageControl->SetActivePage(TabSivu1);
-    PageControlChange();
+    // A change of page runs PageControlChange through the tab widget's signal.
+    if (PageControl->ActivePage() == TabSivu1)
+        PageControlChange();
+    else
+        PageControl->SetActivePage(TabSivu1);
     EditKasittelija->setFocus();
     SetCaption(CaptionText);
     --Busy;

@@ -90,19 +90,18 @@ struct KeptSave {
 // transaction of its own on its directory, committed right after.
 class DocumentTransaction {
   public:
-    DocumentTransaction(int32_t targetPhase, int32_t storedPhase, TDB1ATuotteet* products) {
-        std::vector<legacydb::TTable*> tables{rows_.KVLTable, comments_.KVLTable, header_.KVLTable};
+    DocumentTransaction(int32_t targetPhase, int32_t storedPhase, TDB1ATuotteet* products,
+                        BC1MyyntilaTables& frames) {
+        legacydb::TTable* rows = frames.Rows().KVLTable;
+        std::vector<legacydb::TTable*> tables{rows, frames.Comments().KVLTable, frames.Header().KVLTable};
         for (int32_t phase : {targetPhase, storedPhase, kBackOrderPhase}) {
             if (phase <= 0) continue;
-            std::unique_ptr<TDB1AMyynkeyt> frame = CDAO1Myyntila::OpenPhaseTable(phase);
-            if (!frame) continue;
-            tables.push_back(frame->KVLTable);
-            phases_.push_back(std::move(frame));
+            if (TDB1AMyynkeyt* frame = frames.Phase(phase)) tables.push_back(frame->KVLTable);
         }
         legacydb::TTable* stock = products ? products->KVLTable : nullptr;
         // Aliases of one directory share its engine directory, and so its transaction.
         const bool shared =
-            stock && stock->Database().Handle().Handle() == rows_.KVLTable->Database().Handle().Handle();
+            stock && stock->Database().Handle().Handle() == rows->Database().Handle().Handle();
         if (shared) tables.push_back(stock);
         document_ = std::make_unique<LegacyTransaction>(tables, std::vector<std::string>{kSeriesTable});
         if (stock && !shared)
@@ -115,10 +114,6 @@ class DocumentTransaction {
     }
 
   private:
-    TDB1AMyynrivi rows_{nullptr, true};
-    TDB1AMyynkomm comments_{nullptr, true};
-    TDB1AMyyntila header_{nullptr, true};
-    std::vector<std::unique_ptr<TDB1AMyynkeyt>> phases_;
     std::unique_ptr<LegacyTransaction> document_;
     std::unique_ptr<LegacyTransaction> stock_;
 };
@@ -331,7 +326,9 @@ int TEPxMyyntilaLS::AfterRowsWritten() {
 }
 
 int TEPxMyyntilaLS::TakeSeriesNumber(int32_t series, int32_t& number) {
-    if (saveNumbers_) return CDAO3Numesarj::TakeNextIn(*saveNumbers_, series, number);
+    if (saveNumbers_)
+        return CDAO3Numesarj::TakeNextIn(*saveNumbers_, Order->Tables().Series(*saveNumbers_), series,
+                                         number);
     const int result = CDAO3Numesarj::TakeNext(series, number);
     if (result == 0) takenNumbers_.push_back({series, &number});
     return result;
@@ -385,7 +382,11 @@ int32_t TEPxMyyntilaLS::WriteDocument(int32_t sourcePhase, int32_t targetPhase, 
     }
     if (result == 0) {
         result = FailedSaveWrite(SaveWrite::Header);
-        if (result == 0) result = CDAO1Myyntila::SaveHeader(phaseRow.Lista, &o, saveNumbers_ == nullptr);
+        if (result == 0) result = CDAO1Myyntila::SaveHeader(o.Tables().Header(), phaseRow.Lista, &o);
+        // Inside the new document's transaction the company database's FINVOICE30 cannot be
+        // reached: written once it has ended.
+        if (result == 0 && saveNumbers_ == nullptr)
+            CDAO1Myyntila::SaveFinvoiceOf(o.Tables().Finvoice(), phaseRow.Lista, &o);
         if (result == 0) headerWritten_ = true;
     }
     const bool entersReceivables = targetPhase == kReceivablesPhase && fromPhase != kReceivablesPhase;
@@ -393,9 +394,10 @@ int32_t TEPxMyyntilaLS::WriteDocument(int32_t sourcePhase, int32_t targetPhase, 
         result = FailedSaveWrite(SaveWrite::PhaseRow);
         if (result == 0 && sourcePhase == 0) {
             // Overwritten by list number, so that a repeated save leaves one row.
-            result = CDAO1Myyntila::PutPhaseRow(targetPhase, phaseRow.Lista, &phaseRow);
+            TDB1AMyynkeyt* target = o.Tables().Phase(targetPhase);
+            result = target ? CDAO1Myyntila::PutPhaseRow(*target, phaseRow.Lista, &phaseRow) : 1;
             if (result == 0 && StoredPhase != 0 && StoredPhase != targetPhase) {
-                auto earlier = CDAO1Myyntila::OpenPhaseTable(StoredPhase);
+                TDB1AMyynkeyt* earlier = o.Tables().Phase(StoredPhase);
                 result = earlier ? CDAO1Myyntila::DeletePhaseRow(earlier->KVLTable, phaseRow.Lista) : 1;
             }
         } else if (result == 0) {
@@ -425,7 +427,7 @@ int32_t TEPxMyyntilaLS::WriteNewDocument(int32_t targetPhase, int32_t fromPhase)
     int32_t result = o.TakeNewRowIds();
     if (result == 0) {
         try {
-            DocumentTransaction transaction(targetPhase, StoredPhase, ProductTable.get());
+            DocumentTransaction transaction(targetPhase, StoredPhase, ProductTable.get(), o.Tables());
             saveNumbers_ = &transaction.Numbers();
             o.DeferRowLog = 1;
             result = WriteDocument(0, targetPhase, fromPhase, rowsPhase);
@@ -454,7 +456,7 @@ int32_t TEPxMyyntilaLS::WriteNewDocument(int32_t targetPhase, int32_t fromPhase)
     }
     // The company database's part, once the transaction has ended.
     if (targetPhase > 0) o.LogSavedRows(rowsPhase, targetPhase);
-    CDAO1Myyntila::SaveFinvoiceOf(o.PhaseRecord.Lista, &o);
+    CDAO1Myyntila::SaveFinvoiceOf(o.Tables().Finvoice(), o.PhaseRecord.Lista, &o);
     return 0;
 }
 
@@ -489,6 +491,8 @@ int32_t TEPxMyyntilaLS::SaveOrder(int32_t sourcePhase, int32_t targetPhase) {
     } else {
         result = WriteNewDocument(targetPhase, fromPhase);
     }
+    // A failed write can leave its table in a state of its own: the next save opens them afresh.
+    if (result != 0) o.Tables().Forget();
     if (result == 0 && targetPhase == kReceivablesPhase && BalancePending) {
         result = FailedSaveWrite(SaveWrite::Balance);
         if (result == 0) result = CDAO3Sidosdet::AddToSaldo(phaseRow.LaskuasID, phaseRow.Laskusumma);
