@@ -57,3 +57,8 @@ void DO3Henkkunta::AssignFrom(std::unique_ptr<DO3Henkkunta>& target, DO3Henkkunt
                               uint8_t freeSource) {
     AssignRecordFrom(target, source, freeSource);
 }
+
+std::string StaffFullName(const DO3Henkkunta& staff) {
+    if (staff.ETUNIMET.empty()) return staff.SUKUNIMI;
+    return staff.SUKUNIMI + " " + staff.ETUNIMET;
+}

@@ -34,3 +34,6 @@ class DO3Henkkunta : public DA3QuorvDbObj {
     // Edited with the staff member; HENKKUNTA has no column for it.
     double Merkkipaiva = 0;
 };
+
+// Surname, a blank and first names.
+std::string StaffFullName(const DO3Henkkunta& staff);

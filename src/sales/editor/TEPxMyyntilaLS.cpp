@@ -14,6 +14,7 @@
 #include "data/CDAO3Asiakas.h"
 #include "data/CDAO3Sidososoite.h"
 #include "data/CF4DBReadKey.h"
+#include "data/DO3Henkkunta.h"
 #include "data/TO4Alvkoodi.h"
 #include "paradox/Ckvl1calc.h"
 #include "paradox/TDB1AAsiahint.h"
@@ -22,7 +23,6 @@
 #include "products/CUIP2Tuotehaku.h"
 #include "products/CUIP2TuotehakuWiring.h"
 #include "sales/prices/AgreedPriceStore.h"
-#include "till/terminal/TUIP3Kassmyynhenk.h"
 
 namespace myyntila_entry {
 

@@ -27,11 +27,6 @@ class KassmyynhenkFocusHooks : public QObject {
 
 }  // namespace
 
-std::string StaffFullName(const DO3Henkkunta& staff) {
-    if (staff.ETUNIMET.empty()) return staff.SUKUNIMI;
-    return staff.SUKUNIMI + " " + staff.ETUNIMET;
-}
-
 TUIP3Kassmyynhenk::TUIP3Kassmyynhenk(ui::TForm* owner)
     : TKVL3OK(owner), staff_(CreateRecord<DO3Henkkunta>()) {
     SetCaption("Valitse myyjä kuitille");

@@ -36,6 +36,3 @@ class TUIP3Kassmyynhenk : public TKVL3OK {
     std::string codeAtEntry_;
     LookupChild lookup_;
 };
-
-// Surname, a blank and first names.
-std::string StaffFullName(const DO3Henkkunta& staff);
