@@ -10,12 +10,17 @@
 #include "data/DO3Toimitta.h"
 #include "data/TKVL3Table.h"
 #include "forms/AreaLookups.h"
+#include "forms/AreaWindowKinds.h"
 #include "forms/Ckvl3formfactory.h"
+#include "parties/ContactListWindows.h"
 #include "parties/PartyGroupWindows.h"
 #include "parties/TUIL3Asiakas.h"
 #include "parties/TUIL3Postlista.h"
 #include "parties/TUIL3Sidostarra.h"
 #include "parties/TUIL3Toimitta.h"
+#include "parties/TUIM3Asiakas.h"
+#include "parties/TUIP3AsiahintKop.h"
+#include "parties/TUIP3Asiaryhm.h"
 #include "settings/CodeTableWindows.h"
 
 namespace {
@@ -32,6 +37,35 @@ ui::TForm* OpenPartiesMenuList(ui::TForm* owner, const char* indexName) {
 }  // namespace
 
 void RegisterPartiesMenuWindows(MenuWindows& windows) {
+    // The party windows other areas open.
+    Ckvl3formfactory::RegisterAreaWindow(
+        Ckvl3formfactory::kCustomerContacts,
+        std::function([](ui::TForm* owner, const DO3Asiakas& customer) -> ui::TForm* {
+            TUIL3Asiahenk* list = CreateAsiahenkLookup(owner, true);
+            if (list) list->SetCustomer(customer);
+            return list;
+        }));
+    Ckvl3formfactory::RegisterAreaWindow(
+        Ckvl3formfactory::kCustomerMemo,
+        std::function([](ui::TForm* owner, const DO3Asiakas& customer) -> ui::TForm* {
+            std::unique_ptr<TUIM3Asiakas> memo(ui::CreateForm<TUIM3Asiakas>(owner));
+            if (memo->SetCustomer(&customer) != 0) return nullptr;
+            return memo.release();
+        }));
+    Ckvl3formfactory::RegisterAreaWindow(
+        Ckvl3formfactory::kAgreedPriceCopy, std::function([](ui::TForm* owner, TDV1AAsiahint* source) {
+            std::unique_ptr<TUIP3AsiahintKop> dialog(ui::CreateForm<TUIP3AsiahintKop>(owner, source));
+            dialog->ShowModal();
+        }));
+    Ckvl3formfactory::RegisterAreaWindow(
+        Ckvl3formfactory::kCustomerGroupRange,
+        std::function([](ui::TForm* owner, int32_t& fromGroup, int32_t& toGroup) {
+            TUIP3Asiaryhm dialog(owner);
+            if (dialog.ShowModal() != ui::mrOk) return false;
+            fromGroup = dialog.NumRyhmasta->AsInteger();
+            toGroup = dialog.NumRyhmaan->AsInteger();
+            return true;
+        }));
     windows.Register("MenuAAsiakas", [](ui::TForm* owner) -> ui::TForm* {
         return OpenPartiesMenuList<TUIL3AsiakasA>(owner, "UNQ_ASIAKAS_NIMI");
     });

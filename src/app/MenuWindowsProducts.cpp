@@ -3,6 +3,7 @@
 
 #include "app/MenuWindows.h"
 #include "data/CKVL3Istunto.h"
+#include "forms/AreaWindowKinds.h"
 #include "paradox/TKVL1Istunto.h"
 #include "products/TLPxFrinventVal.h"
 #include "products/TLPxToinventVal.h"
@@ -10,11 +11,24 @@
 #include "products/TLPxVaraarvo.h"
 #include "products/TReseptit.h"
 #include "products/TUIE3ImportHinnasto.h"
+#include "products/TUIL1Tuoteryhma.h"
 #include "products/TUIP3Hinnoit.h"
 #include "products/TUIP3Hintaset.h"
 #include "settings/CodeTableWindows.h"
 
 void RegisterProductsMenuWindows(MenuWindows& windows) {
+    // The product windows other areas open.
+    Ckvl3formfactory::RegisterAreaWindow(
+        Ckvl3formfactory::kProductGroupLookup,
+        std::function([](ui::TForm* owner, TKVL1Database* module) -> ui::TForm* {
+            return CreateTuoteryhmaLookup(owner, module);
+        }));
+    Ckvl3formfactory::RegisterAreaWindow(
+        Ckvl3formfactory::kChosenProductGroup,
+        std::function([](ui::TForm& list) -> std::unique_ptr<COB1Tuoteryhma> {
+            auto* groups = dynamic_cast<TUIL1Tuoteryhma*>(&list);
+            return groups != nullptr ? groups->GetSelectedGroup() : nullptr;
+        }));
     // "&Tuotteet": the product list on the menus' database module.
     windows.Register("MenuVTuotteet", [](ui::TForm* owner) -> ui::TForm* {
         return ui::CreateForm<TLPxTuotteet>(owner, TKVL1Istunto::MenuDatabase());

@@ -1,16 +1,22 @@
 // The sales area's menu windows.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 
 #include "app/MenuWindows.h"
 #include "common/Ckvl4struc.h"
 #include "data/CKVL3Istunto.h"
+#include "forms/AreaWindowKinds.h"
 #include "paradox/TKVL1Istunto.h"
 #include "parties/TUIL3Asiakas.h"
 #include "printing/TUIP3Inexoletus.h"
 #include "printing/TUIP3Rahtikirja.h"
+#include "sales/TUIP3RiviToimaika.h"
+#include "sales/TUIP3Tarjousostohinta.h"
+#include "sales/TUIP3TilausProjekti.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
+#include "sales/editor/TUIP3Henkvalinta.h"
 #include "sales/ledger/TLPxMyynmaks.h"
 #include "sales/lists/TLPxAsvalask.h"
 #include "sales/lists/TLPxKausrivi.h"
@@ -22,6 +28,38 @@
 #include "settings/TUIA4Tulostus.h"
 
 void RegisterSalesMenuWindows(MenuWindows& windows) {
+    // The sales dialogs other areas open.
+    Ckvl3formfactory::RegisterAreaWindow(
+        Ckvl3formfactory::kOfferRowDeliveryDate,
+        std::function([](ui::TForm* owner, const DO3Tilausrivi& row, int32_t& date) {
+            TUIP3RiviToimaika dialog(owner, row);
+            if (dialog.ShowModal() != ui::mrOk) return false;
+            date = dialog.Date();
+            return true;
+        }));
+    Ckvl3formfactory::RegisterAreaWindow(Ckvl3formfactory::kOfferRowPurchasePrice,
+                                         std::function([](ui::TForm* owner, DO3Myyntirivi& row) {
+                                             TUIP3Tarjousostohinta dialog(owner, row);
+                                             dialog.ShowModal();
+                                         }));
+    Ckvl3formfactory::RegisterAreaWindow(
+        Ckvl3formfactory::kProjectAndCostCentre,
+        std::function([](ui::TForm* owner, std::string& project, std::string& costCentre) {
+            TUIP3TilausProjekti dialog(owner, project, costCentre);
+            if (dialog.ShowModal() != ui::mrOk) return false;
+            project = dialog.EditProjekti->AsString();
+            costCentre = dialog.EditKustpaikka->AsString();
+            return true;
+        }));
+    Ckvl3formfactory::RegisterAreaWindow(Ckvl3formfactory::kStaffChoice,
+                                         std::function([](ui::TForm* owner, const DO3Henkkunta* primed,
+                                                          std::unique_ptr<DO3Henkkunta>& chosen) {
+                                             TUIP3Henkvalinta dialog(owner);
+                                             if (primed != nullptr) dialog.SetPerson(*primed);
+                                             if (dialog.ShowModal() != ui::mrOk) return false;
+                                             chosen = std::move(dialog.Person);
+                                             return true;
+                                         }));
     windows.Register("MenuMUusi", [](ui::TForm* owner) -> ui::TForm* {
         std::unique_ptr<TEPxMyyntilaLA> editor(ui::CreateForm<TEPxMyyntilaLA>(owner, "Uusi tilaus", 0));
         editor->AutomaticPickers = 1;

@@ -23,20 +23,15 @@
 #include <string>
 
 #include "data/TDV3Asiakas.h"
+#include "forms/AreaWindowKinds.h"
+#include "forms/CustomerFollower.h"
 #include "parties/CBUS3Asiakas.h"
 #include "parties/PartyList.h"
 
 class DO3Asiakas;
 
-// A window that shows something of the list's current customer.
-class CustomerFollower {
-  public:
-    virtual ~CustomerFollower() = default;
-    virtual void FollowCustomer(const DO3Asiakas& customer) = 0;
-};
-
 inline constexpr int32_t kAsiakasWindowId = 37;
-inline constexpr int32_t kAsiakasMemoWindowId = 205;
+inline constexpr int32_t kAsiakasMemoWindowId = Ckvl3formfactory::kCustomerMemoWindowId;
 using AsiakasSearchKind = PartySearchKind;
 
 class TUIL3Asiakas : public PartyViewList<TDV3Asiakas, CBUS3Asiakas> {
