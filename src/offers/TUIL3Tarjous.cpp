@@ -24,6 +24,7 @@
 #include "data/DO3Valuutta.h"
 #include "data/TKVL3Database.h"
 #include "dbengine/components/TQDBTable.h"
+#include "forms/AreaWindowKinds.h"
 #include "forms/ListCommands.h"
 #include "forms/TKVL3Grid.h"
 #include "forms/TKVL4Search.h"
@@ -37,10 +38,8 @@
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/ui/TDBGrid.h"
 #include "reports/framework/TUIP3Aikavali.h"
-#include "reports/windows/TUIR3Myynpaino.h"
 #include "sales/BC1Myynrivi.h"
 #include "sales/BC1Myyntila.h"
-#include "sales/editor/TUIP3Henkvalinta.h"
 
 namespace tuil3tarjous {
 
@@ -183,8 +182,9 @@ TUIL3Tarjous::TUIL3Tarjous(ui::TForm* owner, int32_t windowNumber, const std::st
     // The shipping weight of the offer under the cursor.
     MenuNPaino->OnClick = [this](QObject*) {
         if (view_->KVLTable->Active() && !view_->KVLTable->IsEmpty())
-            TUIR3Myynpaino::ShowFor(this, view_->KVLTable->FieldByName("TARJOUSID")->AsInteger(),
-                                    CurrentText("CALC_ASIAKASNIMI"), true);
+            Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kDocumentWeightReport, this,
+                                             view_->KVLTable->FieldByName("TARJOUSID")->AsInteger(),
+                                             CurrentText("CALC_ASIAKASNIMI"), true);
     };
     MenuNAsiakas->OnClick = [this](QObject*) { FilterByCustomer(); };
     MenuNKasittelija->OnClick = [this](QObject*) { FilterByHandler(); };
@@ -395,11 +395,12 @@ void TUIL3Tarjous::FilterByCustomer() {
 }
 
 void TUIL3Tarjous::FilterByHandler() {
-    TUIP3Henkvalinta dialog(this);
-    if (Handler->RecordId != 0) dialog.SetPerson(*Handler);
-    if (dialog.ShowModal() != ui::mrOk) return;
+    std::unique_ptr<DO3Henkkunta> chosen;
+    if (!Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kStaffChoice, this,
+                                          Handler->RecordId != 0 ? Handler.get() : nullptr, chosen))
+        return;
     // Nobody chosen: the list is no longer kept to one handler.
-    Handler = dialog.Person ? std::move(dialog.Person) : CreateRecord<DO3Henkkunta>();
+    Handler = chosen ? std::move(chosen) : CreateRecord<DO3Henkkunta>();
     OfferFrom = OfferTo = FollowFrom = FollowTo = 0;
     ApplyFilter(0, 0);
     SetCaption(Handler->RecordId != 0 ? BaseCaption + " " + Handler->SUKUNIMI + " " + Handler->ETUNIMET
