@@ -14,6 +14,7 @@
 #include "data/DO3Henkkunta.h"
 #include "data/DO3Toimitta.h"
 #include "forms/AreaLookups.h"
+#include "forms/AreaWindowKinds.h"
 #include "forms/Ckvl3formfactory.h"
 #include "forms/TKVL4Tableform.h"
 #include "paradox/TDB1ATuotteet.h"
@@ -24,7 +25,6 @@
 #include "purchasing/CLK1Vastaanotto.h"
 #include "purchasing/TUIP3Vastaanotto.h"
 #include "reports/framework/DO3Raportti.h"
-#include "reports/windows/TUIR3Toimjalktoim.h"
 #include "settings/CodeTableWindows.h"
 
 namespace {
@@ -400,16 +400,17 @@ void TOstotilaEditE::MenuNJalktuotClick(QObject*) {
                                 ? static_cast<const DO3Sidos*>(header.DeliveryParty.get())
                                 : static_cast<const DO3Sidos*>(header.Supplier.get());
     if (party == nullptr || party->RecordId == 0) return;
-    if (BackOrderWindow == nullptr) BackOrderWindow = ui::CreateForm<TUIR3Toimjalktoim>(this);
-    BackOrderWindow->show();
-    BackOrderWindow->raise();
-    BackOrderWindow->RunForDelivery(*party);
+    using namespace Ckvl3formfactory;
+    if (BackOrderWindow == nullptr) BackOrderWindow = OpenAreaWindow(kSupplierBackOrders, this);
+    OpenAreaWindow(kShowBackOrders, *BackOrderWindow, *party);
 }
 
 void TOstotilaEditE::Dispatch(ui::TMessage& message) {
-    const bool fromBackOrders = BackOrderWindow != nullptr && message.WParam == TUIR3Toimjalktoim::kWindowId;
+    const bool fromBackOrders =
+        BackOrderWindow != nullptr && message.WParam == Ckvl3formfactory::kSupplierBackOrdersWindowId;
     if (fromBackOrders && message.Msg == ui::kMsgLookupAccepted) {
-        CKVL3Oblist* rows = BackOrderWindow->SelectedRows();
+        CKVL3Oblist* rows =
+            Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kChosenBackOrders, *BackOrderWindow);
         if (rows != nullptr && rows->Count() > 0) TakeBackOrderRows(*rows);
         return;
     }
@@ -447,7 +448,7 @@ void TOstotilaEditE::TakeBackOrderRows(CKVL3Oblist& rows) {
         ShowRow();
         MarkChanged();
         // Only a row that is on the order leaves the list.
-        BackOrderWindow->RemoveRow(chosen);
+        Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kTakenBackOrder, *BackOrderWindow, chosen);
     }
     ShowRows();
     ShowTotals();
