@@ -4,7 +4,10 @@
 #include "app/MenuWindows.h"
 #include "data/CKVL3Istunto.h"
 #include "forms/AreaWindowKinds.h"
+#include "paradox/TDB1ATuoteryhma.h"
+#include "paradox/TDB1ATuotteet.h"
 #include "paradox/TKVL1Istunto.h"
+#include "products/ProductLookups.h"
 #include "products/TLPxFrinventVal.h"
 #include "products/TLPxToinventVal.h"
 #include "products/TLPxTuotteet.h"
@@ -18,6 +21,14 @@
 
 void RegisterProductsMenuWindows(MenuWindows& windows) {
     // The product windows other areas open.
+    Ckvl3formfactory::RegisterAreaWindow(
+        Ckvl3formfactory::kProductLookup,
+        std::function([](ui::TForm* owner) -> ui::TForm* { return CreateTuotteetLookup(owner); }));
+    Ckvl3formfactory::RegisterAreaWindow(
+        Ckvl3formfactory::kChosenProduct, std::function([](ui::TForm& list) -> std::unique_ptr<COB1Tuotteet> {
+            auto* products = dynamic_cast<TLPxTuotteet*>(&list);
+            return products != nullptr ? products->GetSelectedProduct() : nullptr;
+        }));
     Ckvl3formfactory::RegisterAreaWindow(
         Ckvl3formfactory::kProductGroupLookup,
         std::function([](ui::TForm* owner, TKVL1Database* module) -> ui::TForm* {

@@ -17,6 +17,7 @@
 #include "sales/TUIP3TilausProjekti.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
 #include "sales/editor/TUIP3Henkvalinta.h"
+#include "sales/editor/TillSaleOrder.h"
 #include "sales/ledger/TLPxMyynmaks.h"
 #include "sales/lists/TLPxAsvalask.h"
 #include "sales/lists/TLPxKausrivi.h"
@@ -29,6 +30,11 @@
 
 void RegisterSalesMenuWindows(MenuWindows& windows) {
     // The sales dialogs other areas open.
+    Ckvl3formfactory::RegisterAreaWindow(
+        Ckvl3formfactory::kTillSaleOrder,
+        std::function(
+            [](ui::TForm* owner, DO3Asiakas& customer, const std::vector<COB1Kassrivi*>& rows,
+               int32_t& orderNumber) { return SaveTillSaleAsOrder(owner, customer, rows, orderNumber); }));
     Ckvl3formfactory::RegisterAreaWindow(
         Ckvl3formfactory::kOfferRowDeliveryDate,
         std::function([](ui::TForm* owner, const DO3Tilausrivi& row, int32_t& date) {

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "forms/AreaWindows.h"
 
 class CKVL3Oblist;
+class COB1Kassrivi;
 class COB1Myyntila;
 class COB1Ostokeyt;
 class COV1Ostotila;
@@ -91,6 +93,10 @@ inline constexpr AreaWindow<bool(ui::TForm* owner, int32_t& fromGroup, int32_t& 
 inline constexpr AreaWindow<ui::TForm*(ui::TForm* owner, TKVL1Database* module)> kProductGroupLookup{40};
 // The stock group under the picker's cursor; null on an empty list.
 inline constexpr AreaWindow<std::unique_ptr<COB1Tuoteryhma>(ui::TForm& list)> kChosenProductGroup{41};
+// The product picker (lookup 27) on the lookup database; null when it could not be made.
+inline constexpr AreaWindow<ui::TForm*(ui::TForm* owner)> kProductLookup{42};
+// The product under the picker's cursor; null on an empty list.
+inline constexpr AreaWindow<std::unique_ptr<COB1Tuotteet>(ui::TForm& list)> kChosenProduct{43};
 
 // The sales area.
 // The delivery date of an offer row, modal; false when cancelled, the date untouched.
@@ -106,6 +112,12 @@ inline constexpr AreaWindow<bool(ui::TForm* owner, std::string& project, std::st
 inline constexpr AreaWindow<bool(ui::TForm* owner, const DO3Henkkunta* primed,
                                  std::unique_ptr<DO3Henkkunta>& chosen)>
     kStaffChoice{63};
+// A till sale saved as a sales order, through an unshown order editor: true with
+// the order's list number, false (the reason shown) without a customer or when
+// the save failed; the customer takes the stored customer's data.
+inline constexpr AreaWindow<bool(ui::TForm* owner, DO3Asiakas& customer,
+                                 const std::vector<COB1Kassrivi*>& rows, int32_t& orderNumber)>
+    kTillSaleOrder{64};
 
 // The reports area.
 // The owner's weight window for a sales order (its list number) or an offer (its id), shown and filled.

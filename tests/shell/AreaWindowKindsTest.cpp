@@ -36,9 +36,9 @@ TEST(AreaWindowKinds, TheProgramRegistersAnOpenerForEveryKindEachOnItsOwnId) {
     ExpectRegistered("printing", kSalesPrintChoice, kPurchasePrintChoice, kReminderOptions, kOrderWaybill,
                      kBlankWaybill, kOrderParcelLabels, kPurchaseOrderOutput);
     ExpectRegistered("parties", kCustomerContacts, kCustomerMemo, kAgreedPriceCopy, kCustomerGroupRange);
-    ExpectRegistered("products", kProductGroupLookup, kChosenProductGroup);
+    ExpectRegistered("products", kProductGroupLookup, kChosenProductGroup, kProductLookup, kChosenProduct);
     ExpectRegistered("sales", kOfferRowDeliveryDate, kOfferRowPurchasePrice, kProjectAndCostCentre,
-                     kStaffChoice);
+                     kStaffChoice, kTillSaleOrder);
     ExpectRegistered("reports", kDocumentWeightReport, kProductSerialReport, kCustomerBackOrders,
                      kSupplierBackOrders, kShowBackOrders, kChosenBackOrders, kTakenBackOrder,
                      kPaymentBehaviourKeeper, kShowPaymentBehaviour);
