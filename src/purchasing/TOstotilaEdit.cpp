@@ -21,7 +21,6 @@
 #include "paradox/TKVL1Istunto.h"
 #include "platform/ui/WindowMessages.h"
 #include "products/CUIP2Tuotehaku.h"
-#include "products/CUIP2TuotehakuWiring.h"
 #include "purchasing/CLK1Vastaanotto.h"
 #include "purchasing/TUIP3Vastaanotto.h"
 #include "reports/framework/DO3Raportti.h"
@@ -169,7 +168,7 @@ void TOstotilaEditA::WireLookup() {
     Products = std::make_unique<TDB1ATuotteet>(TKVL1Istunto::LookupDatabase(), true);
     Lookup = std::make_unique<CUIP2Tuotehaku>(this, 0, EditRyhma, EditTuotenumero, EditTuotenimi, SBTuote,
                                               NumMaara, Products.get(), false);
-    new CUIP2TuotehakuWiring(this, *Lookup, false);
+    Lookup->WireFields(this, false);
     SBTuote->OnClick = [this](QObject*) { Lookup->ShowProductList(); };
     HandleMessage(ui::kMsgFocusEntry, [this](ui::TMessage&) { Lookup->FocusEntryField(); });
     HandleMessage(ui::kMsgRowTaken, [this](ui::TMessage& m) {
