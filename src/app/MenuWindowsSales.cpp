@@ -16,6 +16,7 @@
 #include "sales/TUIP3Tarjousostohinta.h"
 #include "sales/TUIP3TilausProjekti.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
+#include "sales/editor/TEPxMyyntilaTarj.h"
 #include "sales/editor/TUIP3Henkvalinta.h"
 #include "sales/editor/TillSaleOrder.h"
 #include "sales/ledger/TLPxMyynmaks.h"
@@ -30,6 +31,19 @@
 
 void RegisterSalesMenuWindows(MenuWindows& windows) {
     // The sales dialogs other areas open.
+    static_assert(Ckvl3formfactory::kOrderEditorWindowId == kMyyntilaWindowNumber);
+    Ckvl3formfactory::RegisterAreaWindow(
+        Ckvl3formfactory::kOrderForOffer,
+        std::function([](ui::TForm* owner) -> ui::TForm* { return new TEPxMyyntilaTarj(owner); }));
+    Ckvl3formfactory::RegisterAreaWindow(Ckvl3formfactory::kFillOrderFromOffer,
+                                         std::function([](ui::TForm& editor, DO3Tarjous& offer) {
+                                             dynamic_cast<TEPxMyyntilaTarj&>(editor).FillFromOffer(offer);
+                                         }));
+    Ckvl3formfactory::RegisterAreaWindow(Ckvl3formfactory::kOrderFromOfferSaved,
+                                         std::function([](ui::TForm& editor) {
+                                             auto* order = dynamic_cast<TEPxMyyntilaTarj*>(&editor);
+                                             return order != nullptr && order->OrderSaved();
+                                         }));
     Ckvl3formfactory::RegisterAreaWindow(
         Ckvl3formfactory::kTillSaleOrder,
         std::function(

@@ -19,6 +19,7 @@ class COB1Tuotteet;
 class DO3Asiakas;
 class DO3Raportti;
 class DO3Sidos;
+class DO3Tarjous;
 class DO3Henkkunta;
 class DO3Myyntirivi;
 class DO3Tilausrivi;
@@ -118,6 +119,13 @@ inline constexpr AreaWindow<bool(ui::TForm* owner, const DO3Henkkunta* primed,
 inline constexpr AreaWindow<bool(ui::TForm* owner, DO3Asiakas& customer,
                                  const std::vector<COB1Kassrivi*>& rows, int32_t& orderNumber)>
     kTillSaleOrder{64};
+// The order editor an offer becomes an order in (window id below), made
+// unshown; then filled from the offer (faults of the tables as exceptions),
+// and whether an order was stored while it was open.
+inline constexpr int32_t kOrderEditorWindowId = 9;
+inline constexpr AreaWindow<ui::TForm*(ui::TForm* owner)> kOrderForOffer{65};
+inline constexpr AreaWindow<void(ui::TForm& editor, DO3Tarjous& offer)> kFillOrderFromOffer{66};
+inline constexpr AreaWindow<bool(ui::TForm& editor)> kOrderFromOfferSaved{67};
 
 // The reports area.
 // The owner's weight window for a sales order (its list number) or an offer (its id), shown and filled.

@@ -38,7 +38,7 @@ TEST(AreaWindowKinds, TheProgramRegistersAnOpenerForEveryKindEachOnItsOwnId) {
     ExpectRegistered("parties", kCustomerContacts, kCustomerMemo, kAgreedPriceCopy, kCustomerGroupRange);
     ExpectRegistered("products", kProductGroupLookup, kChosenProductGroup, kProductLookup, kChosenProduct);
     ExpectRegistered("sales", kOfferRowDeliveryDate, kOfferRowPurchasePrice, kProjectAndCostCentre,
-                     kStaffChoice, kTillSaleOrder);
+                     kStaffChoice, kTillSaleOrder, kOrderForOffer, kFillOrderFromOffer, kOrderFromOfferSaved);
     ExpectRegistered("reports", kDocumentWeightReport, kProductSerialReport, kCustomerBackOrders,
                      kSupplierBackOrders, kShowBackOrders, kChosenBackOrders, kTakenBackOrder,
                      kPaymentBehaviourKeeper, kShowPaymentBehaviour);
