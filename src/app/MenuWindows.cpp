@@ -55,6 +55,7 @@ void RegisterMenuWindows() {
     static const bool registered = [] {
         MenuWindows& windows = MenuWindows::Instance();
         RegisterPartiesMenuWindows(windows);
+        RegisterPrintingMenuWindows(windows);
         RegisterProductsMenuWindows(windows);
         RegisterSalesMenuWindows(windows);
         RegisterTillMenuWindows(windows);

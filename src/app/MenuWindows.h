@@ -54,6 +54,7 @@ class MenuWindows {
 
 // Each area's registrations.
 void RegisterPartiesMenuWindows(MenuWindows& windows);
+void RegisterPrintingMenuWindows(MenuWindows& windows);
 void RegisterProductsMenuWindows(MenuWindows& windows);
 void RegisterSalesMenuWindows(MenuWindows& windows);
 void RegisterTillMenuWindows(MenuWindows& windows);

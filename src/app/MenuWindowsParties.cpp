@@ -12,11 +12,14 @@
 #include "forms/AreaLookups.h"
 #include "forms/AreaWindowKinds.h"
 #include "forms/Ckvl3formfactory.h"
+#include "parties/ContactListWindows.h"
 #include "parties/PartyGroupWindows.h"
 #include "parties/TUIL3Asiakas.h"
 #include "parties/TUIL3Postlista.h"
 #include "parties/TUIL3Sidostarra.h"
 #include "parties/TUIL3Toimitta.h"
+#include "parties/TUIM3Asiakas.h"
+#include "parties/TUIP3AsiahintKop.h"
 #include "parties/TUIP3Asiaryhm.h"
 #include "settings/CodeTableWindows.h"
 
@@ -34,6 +37,38 @@ ui::TForm* OpenPartiesMenuList(ui::TForm* owner, const char* indexName) {
 }  // namespace
 
 void RegisterPartiesMenuWindows(MenuWindows& windows) {
+    // The party windows other areas open.
+    Ckvl3formfactory::RegisterAreaWindow(
+        Ckvl3formfactory::kCustomerContacts,
+        std::function([](ui::TForm* owner, const DO3Asiakas& customer) -> ui::TForm* {
+            TUIL3Asiahenk* list = CreateAsiahenkLookup(owner, true);
+            if (list) list->SetCustomer(customer);
+            return list;
+        }));
+    Ckvl3formfactory::RegisterAreaWindow(
+        Ckvl3formfactory::kCustomerMemo,
+        std::function([](ui::TForm* owner, const DO3Asiakas& customer) -> ui::TForm* {
+            std::unique_ptr<TUIM3Asiakas> memo(ui::CreateForm<TUIM3Asiakas>(owner));
+            if (memo->SetCustomer(&customer) != 0) return nullptr;
+            return memo.release();
+        }));
+    Ckvl3formfactory::RegisterAreaWindow(
+        Ckvl3formfactory::kAgreedPriceCopy, std::function([](ui::TForm* owner, TDV1AAsiahint* source) {
+            std::unique_ptr<TUIP3AsiahintKop> dialog(ui::CreateForm<TUIP3AsiahintKop>(owner, source));
+            dialog->ShowModal();
+        }));
+    Ckvl3formfactory::RegisterAreaWindow(
+        Ckvl3formfactory::kCustomerGroupRange,
+        std::function([](ui::TForm* owner, int32_t& fromGroup, int32_t& toGroup) {
+            TUIP3Asiaryhm dialog(owner);
+            // The codes given are shown; 0 leaves its field empty.
+            if (fromGroup != 0) dialog.NumRyhmasta->SetAsString(std::to_string(fromGroup));
+            if (toGroup != 0) dialog.NumRyhmaan->SetAsString(std::to_string(toGroup));
+            if (dialog.ShowModal() != ui::mrOk) return false;
+            fromGroup = dialog.NumRyhmasta->AsInteger();
+            toGroup = dialog.NumRyhmaan->AsInteger();
+            return true;
+        }));
     windows.Register("MenuAAsiakas", [](ui::TForm* owner) -> ui::TForm* {
         return OpenPartiesMenuList<TUIL3AsiakasA>(owner, "UNQ_ASIAKAS_NIMI");
     });
@@ -109,23 +144,7 @@ void RegisterPartiesMenuWindows(MenuWindows& windows) {
         list->ApplySortOrder();
         return list.release();
     });
-    Ckvl3formfactory::RegisterAreaWindow<bool(ui::TForm*, int32_t&, int32_t&)>(
-        Ckvl3formfactory::kAsiaryhmRange, [](ui::TForm* owner, int32_t& from, int32_t& to) {
-            auto dialog = std::make_unique<TUIP3Asiaryhm>(owner);
-            const auto show = [](ui::TEntryField* field, int32_t code) {
-                if (code == 0)
-                    field->clear();
-                else
-                    field->SetAsString(std::to_string(code));
-            };
-            show(dialog->NumRyhmasta, from);
-            show(dialog->NumRyhmaan, to);
-            if (dialog->ShowModal() != ui::mrOk) return false;
-            from = dialog->NumRyhmasta->AsInteger();
-            to = dialog->NumRyhmaan->AsInteger();
-            return true;
-        });
     Ckvl3formfactory::RegisterAreaWindow<ui::TForm*(ui::TForm*, int16_t)>(
-        Ckvl3formfactory::kAsiaryhmPickList,
+        Ckvl3formfactory::kCustomerGroupLookup,
         [](ui::TForm* owner, int16_t code) -> ui::TForm* { return CreateAsiaryhmLookup(owner, code); });
 }

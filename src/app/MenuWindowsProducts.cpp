@@ -20,6 +20,26 @@
 #include "settings/CodeTableWindows.h"
 
 void RegisterProductsMenuWindows(MenuWindows& windows) {
+    // The product windows other areas open.
+    Ckvl3formfactory::RegisterAreaWindow(
+        Ckvl3formfactory::kProductLookup,
+        std::function([](ui::TForm* owner) -> ui::TForm* { return CreateTuotteetLookup(owner); }));
+    Ckvl3formfactory::RegisterAreaWindow(
+        Ckvl3formfactory::kChosenProduct, std::function([](ui::TForm& list) -> std::unique_ptr<COB1Tuotteet> {
+            auto* products = dynamic_cast<TLPxTuotteet*>(&list);
+            return products != nullptr ? products->GetSelectedProduct() : nullptr;
+        }));
+    Ckvl3formfactory::RegisterAreaWindow(
+        Ckvl3formfactory::kProductGroupLookup,
+        std::function([](ui::TForm* owner, TKVL1Database* module) -> ui::TForm* {
+            return CreateTuoteryhmaLookup(owner, module);
+        }));
+    Ckvl3formfactory::RegisterAreaWindow(
+        Ckvl3formfactory::kChosenProductGroup,
+        std::function([](ui::TForm& list) -> std::unique_ptr<COB1Tuoteryhma> {
+            auto* groups = dynamic_cast<TUIL1Tuoteryhma*>(&list);
+            return groups != nullptr ? groups->GetSelectedGroup() : nullptr;
+        }));
     // "&Tuotteet": the product list on the menus' database module.
     windows.Register("MenuVTuotteet", [](ui::TForm* owner) -> ui::TForm* {
         return ui::CreateForm<TLPxTuotteet>(owner, TKVL1Istunto::MenuDatabase());
@@ -63,23 +83,4 @@ void RegisterProductsMenuWindows(MenuWindows& windows) {
         list->ApplySortOrder();
         return list.release();
     });
-
-    // The pick lists other areas open for a group or a product.
-    Ckvl3formfactory::RegisterAreaWindow<ui::TForm*(ui::TForm*, TKVL1Database*)>(
-        Ckvl3formfactory::kTuoteryhmaPickList, [](ui::TForm* owner, TKVL1Database* module) -> ui::TForm* {
-            return CreateTuoteryhmaLookup(owner, module);
-        });
-    Ckvl3formfactory::RegisterAreaWindow<std::unique_ptr<COB1Tuoteryhma>(ui::TForm&)>(
-        Ckvl3formfactory::kTuoteryhmaPicked, [](ui::TForm& list) -> std::unique_ptr<COB1Tuoteryhma> {
-            auto* groups = dynamic_cast<TUIL1Tuoteryhma*>(&list);
-            return groups != nullptr ? groups->GetSelectedGroup() : nullptr;
-        });
-    Ckvl3formfactory::RegisterAreaWindow<ui::TForm*(ui::TForm*)>(
-        Ckvl3formfactory::kTuotteetPickList,
-        [](ui::TForm* owner) -> ui::TForm* { return CreateTuotteetLookup(owner); });
-    Ckvl3formfactory::RegisterAreaWindow<std::unique_ptr<COB1Tuotteet>(ui::TForm&)>(
-        Ckvl3formfactory::kTuotteetPicked, [](ui::TForm& list) -> std::unique_ptr<COB1Tuotteet> {
-            auto* products = dynamic_cast<TLPxTuotteet*>(&list);
-            return products != nullptr ? products->GetSelectedProduct() : nullptr;
-        });
 }

@@ -1,5 +1,7 @@
 // The reports area's menu windows.
 #include "app/MenuWindows.h"
+#include "reports/windows/BackOrderReportWindow.h"
+#include "reports/windows/TUIR3Asiakjalk.h"
 #include "reports/windows/TUIR3Asiaklasku.h"
 #include "reports/windows/TUIR3Asiakmyyn12.h"
 #include "reports/windows/TUIR3Kassamyynti.h"
@@ -7,6 +9,7 @@
 #include "reports/windows/TUIR3Myyjalasku.h"
 #include "reports/windows/TUIR3Myynlaskutus.h"
 #include "reports/windows/TUIR3Myynmyynti.h"
+#include "reports/windows/TUIR3Toimjalktoim.h"
 #include "reports/windows/TUIR3Toimosto.h"
 #include "reports/windows/TUIR3Toimtilkan.h"
 #include "reports/windows/TUIR3Toimtuote.h"
@@ -45,6 +48,7 @@
 #include "reports/windows/TUIR3Tuoteryhmyy.h"
 #include "reports/windows/TUIR3Tuoteryhtilkan.h"
 #include "reports/windows/TUIR3Tuoteryhtuo.h"
+#include "reports/windows/TUIR3Tuotesarjano.h"
 #include "reports/windows/TUIR3Tuotetilkan.h"
 #include "reports/windows/TUIR3Tuotetilver.h"
 #include "reports/windows/TUIR3Tuotevapaa.h"
@@ -58,16 +62,67 @@
 #include "reports/windows/TUIR3AsiakryhmaR.h"
 #include "reports/windows/TUIR3AsiakryhmaT.h"
 // Open offers and order weights.
+#include "reports/windows/TUIR3Myynpaino.h"
 #include "reports/windows/TUIR3TarjousAvoimet.h"
 #include "reports/windows/TUIR3Tilauspainot.h"
 // The order terminal.
 #include <QPointer>
 
+#include "forms/AreaWindowKinds.h"
 #include "forms/ListWindowBase.h"
 #include "forms/TKVLFormdb.h"
 #include "reports/windows/TUIR3Tilauspaate.h"
 
 void RegisterReportsMenuWindows(MenuWindows& windows) {
+    // The report windows other areas open.
+    Ckvl3formfactory::RegisterAreaWindow(
+        Ckvl3formfactory::kPaymentBehaviourKeeper,
+        std::function([](ui::TForm* owner) -> QObject* { return new PaymentBehaviourChild(owner); }));
+    Ckvl3formfactory::RegisterAreaWindow(
+        Ckvl3formfactory::kShowPaymentBehaviour,
+        std::function([](QObject& keeper, const DO3Asiakas& customer) {
+            if (auto* payments = dynamic_cast<PaymentBehaviourChild*>(&keeper)) payments->Show(customer);
+        }));
+    static_assert(Ckvl3formfactory::kCustomerBackOrdersWindowId == TUIR3Asiakjalk::kWindowId);
+    static_assert(Ckvl3formfactory::kSupplierBackOrdersWindowId == TUIR3Toimjalktoim::kWindowId);
+    Ckvl3formfactory::RegisterAreaWindow(
+        Ckvl3formfactory::kCustomerBackOrders,
+        std::function([](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Asiakjalk>(owner); }));
+    Ckvl3formfactory::RegisterAreaWindow(Ckvl3formfactory::kSupplierBackOrders,
+                                         std::function([](ui::TForm* owner) -> ui::TForm* {
+                                             return ui::CreateForm<TUIR3Toimjalktoim>(owner);
+                                         }));
+    Ckvl3formfactory::RegisterAreaWindow(
+        Ckvl3formfactory::kShowBackOrders, std::function([](ui::TForm& window, const DO3Sidos& party) {
+            window.show();
+            window.raise();
+            if (auto* customers = dynamic_cast<TUIR3Asiakjalk*>(&window))
+                customers->RunForCustomer(party);
+            else if (auto* suppliers = dynamic_cast<TUIR3Toimjalktoim*>(&window))
+                suppliers->RunForDelivery(party);
+        }));
+    Ckvl3formfactory::RegisterAreaWindow(Ckvl3formfactory::kChosenBackOrders,
+                                         std::function([](ui::TForm& window) -> CKVL3Oblist* {
+                                             auto* list = dynamic_cast<BackOrderReportWindow*>(&window);
+                                             return list != nullptr ? list->SelectedRows() : nullptr;
+                                         }));
+    Ckvl3formfactory::RegisterAreaWindow(Ckvl3formfactory::kTakenBackOrder,
+                                         std::function([](ui::TForm& window, const DO3Raportti& row) {
+                                             if (auto* list = dynamic_cast<BackOrderReportWindow*>(&window))
+                                                 list->RemoveRow(row);
+                                         }));
+    Ckvl3formfactory::RegisterAreaWindow(
+        Ckvl3formfactory::kProductSerialReport,
+        std::function([](ui::TForm* owner, const std::string& serial, const COB1Tuotteet& product) {
+            std::unique_ptr<TUIR3Tuotesarjano> report(ui::CreateForm<TUIR3Tuotesarjano>(owner));
+            report->RunForProduct(serial, product);
+            report->ShowModal();
+        }));
+    Ckvl3formfactory::RegisterAreaWindow(
+        Ckvl3formfactory::kDocumentWeightReport,
+        std::function([](ui::TForm* owner, int32_t id, const std::string& text, bool offer) {
+            TUIR3Myynpaino::ShowFor(owner, id, text, offer);
+        }));
     windows.Register("MenuPMKiermaksu",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Kiermaksu>(owner); });
     windows.Register("MenuRKassmyynrap",

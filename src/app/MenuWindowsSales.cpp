@@ -13,8 +13,14 @@
 #include "parties/TUIL3Asiakas.h"
 #include "printing/TUIP3Inexoletus.h"
 #include "printing/TUIP3Rahtikirja.h"
+#include "sales/TUIP3RiviToimaika.h"
+#include "sales/TUIP3Tarjousostohinta.h"
+#include "sales/TUIP3TilausProjekti.h"
 #include "sales/editor/SalesTerminalOrderEntry.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
+#include "sales/editor/TEPxMyyntilaTarj.h"
+#include "sales/editor/TUIP3Henkvalinta.h"
+#include "sales/editor/TillSaleOrder.h"
 #include "sales/ledger/TLPxMyynmaks.h"
 #include "sales/lists/TLPxAsvalask.h"
 #include "sales/lists/TLPxKausrivi.h"
@@ -28,6 +34,56 @@
 void RegisterSalesMenuWindows(MenuWindows& windows) {
     Ckvl3formfactory::RegisterAreaWindow(Ckvl3formfactory::kSalesTerminalOrderEntry,
                                          std::function(NewSalesTerminalOrderEntry));
+    // The sales dialogs other areas open.
+    static_assert(Ckvl3formfactory::kOrderEditorWindowId == kMyyntilaWindowNumber);
+    Ckvl3formfactory::RegisterAreaWindow(
+        Ckvl3formfactory::kOrderForOffer,
+        std::function([](ui::TForm* owner) -> ui::TForm* { return new TEPxMyyntilaTarj(owner); }));
+    Ckvl3formfactory::RegisterAreaWindow(Ckvl3formfactory::kFillOrderFromOffer,
+                                         std::function([](ui::TForm& editor, DO3Tarjous& offer) {
+                                             dynamic_cast<TEPxMyyntilaTarj&>(editor).FillFromOffer(offer);
+                                         }));
+    Ckvl3formfactory::RegisterAreaWindow(Ckvl3formfactory::kOrderFromOfferSaved,
+                                         std::function([](ui::TForm& editor) {
+                                             auto* order = dynamic_cast<TEPxMyyntilaTarj*>(&editor);
+                                             return order != nullptr && order->OrderSaved();
+                                         }));
+    Ckvl3formfactory::RegisterAreaWindow(
+        Ckvl3formfactory::kTillSaleOrder,
+        std::function(
+            [](ui::TForm* owner, DO3Asiakas& customer, const std::vector<COB1Kassrivi*>& rows,
+               int32_t& orderNumber) { return SaveTillSaleAsOrder(owner, customer, rows, orderNumber); }));
+    Ckvl3formfactory::RegisterAreaWindow(
+        Ckvl3formfactory::kOfferRowDeliveryDate,
+        std::function([](ui::TForm* owner, const DO3Tilausrivi& row, int32_t& date) {
+            TUIP3RiviToimaika dialog(owner, row);
+            if (dialog.ShowModal() != ui::mrOk) return false;
+            date = dialog.Date();
+            return true;
+        }));
+    Ckvl3formfactory::RegisterAreaWindow(Ckvl3formfactory::kOfferRowPurchasePrice,
+                                         std::function([](ui::TForm* owner, DO3Myyntirivi& row) {
+                                             TUIP3Tarjousostohinta dialog(owner, row);
+                                             dialog.ShowModal();
+                                         }));
+    Ckvl3formfactory::RegisterAreaWindow(
+        Ckvl3formfactory::kProjectAndCostCentre,
+        std::function([](ui::TForm* owner, std::string& project, std::string& costCentre) {
+            TUIP3TilausProjekti dialog(owner, project, costCentre);
+            if (dialog.ShowModal() != ui::mrOk) return false;
+            project = dialog.EditProjekti->AsString();
+            costCentre = dialog.EditKustpaikka->AsString();
+            return true;
+        }));
+    Ckvl3formfactory::RegisterAreaWindow(Ckvl3formfactory::kStaffChoice,
+                                         std::function([](ui::TForm* owner, const DO3Henkkunta* primed,
+                                                          std::unique_ptr<DO3Henkkunta>& chosen) {
+                                             TUIP3Henkvalinta dialog(owner);
+                                             if (primed != nullptr) dialog.SetPerson(*primed);
+                                             if (dialog.ShowModal() != ui::mrOk) return false;
+                                             chosen = std::move(dialog.Person);
+                                             return true;
+                                         }));
     windows.Register("MenuMUusi", [](ui::TForm* owner) -> ui::TForm* {
         std::unique_ptr<TEPxMyyntilaLA> editor(ui::CreateForm<TEPxMyyntilaLA>(owner, "Uusi tilaus", 0));
         editor->AutomaticPickers = 1;

@@ -1,5 +1,5 @@
-// A window that shows something of the customer list's current customer; the
-// customer list tells each of its followers when the customer changes.
+// A window that shows something of a customer list's current customer: the
+// list hands it the customer at once and whenever its current row moves.
 #pragma once
 
 class DO3Asiakas;

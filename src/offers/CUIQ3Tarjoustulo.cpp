@@ -8,7 +8,7 @@
 #include "offers/CBUS3Tarjous.h"
 #include "platform/report/ReportPrinters.h"
 #include "platform/ui/Application.h"
-#include "printing/TUIQ3Myyntulo.h"
+#include "printing/MyyntuloLayout.h"
 
 CUIQ3Tarjoustulo::CUIQ3Tarjoustulo(ui::TForm* owner, bool rtfLayout, CBUS3Tarjous* business)
     : Report(std::make_unique<TUIQ3Tarjoustulo>(owner)), business_(business) {

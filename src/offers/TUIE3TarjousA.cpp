@@ -20,15 +20,13 @@
 #include "data/DO3Myyntirivi.h"
 #include "data/TDB3Tarjous.h"
 #include "data/TKVL3Database.h"
+#include "forms/AreaWindowKinds.h"
 #include "forms/FormWindowState.h"
 #include "forms/OrderRowTable.h"
 #include "forms/TKVL4Search.h"
 #include "offers/CBUS3Tarjous.h"
 #include "offers/TUIP3Tarjousdialogs.h"
 #include "platform/ui/FindChildren.h"
-#include "sales/TUIP3RiviToimaika.h"
-#include "sales/TUIP3Tarjousostohinta.h"
-#include "sales/TUIP3TilausProjekti.h"
 
 namespace {
 
@@ -627,9 +625,9 @@ void TUIE3TarjousA::MenuLToimaikaClick() {
     if (PageControl->ActivePage() != TabTuote) return;
     DO3Tilausrivi* row = offer_->CurrentRow();
     if (!row) return;
-    TUIP3RiviToimaika dialog(this, *row);
-    if (dialog.ShowModal() != ui::mrOk) return;
-    row->PAIVA = dialog.Date();
+    int32_t date = 0;
+    if (!Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kOfferRowDeliveryDate, this, *row, date)) return;
+    row->PAIVA = date;
 }
 
 void TUIE3TarjousA::MenuLOstohintaClick() {
@@ -637,13 +635,13 @@ void TUIE3TarjousA::MenuLOstohintaClick() {
     // Without a current row there is no price to show or change.
     auto* row = dynamic_cast<DO3Myyntirivi*>(offer_->CurrentRow());
     if (!row) return;
-    TUIP3Tarjousostohinta dialog(this, *row);
-    dialog.ShowModal();
+    Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kOfferRowPurchasePrice, this, *row);
 }
 
 void TUIE3TarjousA::MenuLProjektiClick() {
-    TUIP3TilausProjekti dialog(this, offer_->PROJEKTI, offer_->KUSTPAIKKA);
-    if (dialog.ShowModal() != ui::mrOk) return;
-    offer_->PROJEKTI = dialog.EditProjekti->AsString();
-    offer_->KUSTPAIKKA = dialog.EditKustpaikka->AsString();
+    std::string project = offer_->PROJEKTI, costCentre = offer_->KUSTPAIKKA;
+    if (!Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kProjectAndCostCentre, this, project, costCentre))
+        return;
+    offer_->PROJEKTI = project;
+    offer_->KUSTPAIKKA = costCentre;
 }

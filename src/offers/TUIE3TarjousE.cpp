@@ -29,7 +29,6 @@
 #include "paradox/TDB1ATuottext.h"
 #include "platform/ui/FindChildren.h"
 #include "products/CUIP2Tuotehaku.h"
-#include "products/CUIP2TuotehakuWiring.h"
 
 namespace tuie3tarjouse {
 
@@ -80,7 +79,7 @@ TUIE3TarjousE::TUIE3TarjousE(ui::TForm* owner, CBUS3Tarjous* business, uint8_t n
     productTable_ = std::make_unique<TDB1ATuotteet>(nullptr, true);
     ProductLookup = std::make_unique<CUIP2Tuotehaku>(this, 0, EditRyhma, EditTuotetunnus, EditTuotenimi,
                                                      SBTuote, NumMaara, productTable_.get(), false);
-    new CUIP2TuotehakuWiring(this, *ProductLookup, ProductRowLookup == 2);
+    ProductLookup->WireFields(this, ProductRowLookup == 2);
     SBTuote->setEnabled(true);
     SBTuote->OnClick = [this](QObject*) { ProductLookup->ShowProductList(); };
     SBHenkilo->setEnabled(false);
@@ -242,9 +241,8 @@ TUIE3TarjousE::~TUIE3TarjousE() {
     // already being destroyed, nor its freed product lookup.
     const QObjectList children = this->children();
     for (QObject* child : children)
-        if (dynamic_cast<tuie3tarjouse::EditorFieldWatch*>(child) != nullptr ||
-            dynamic_cast<CUIP2TuotehakuWiring*>(child) != nullptr)
-            delete child;
+        if (dynamic_cast<tuie3tarjouse::EditorFieldWatch*>(child) != nullptr) delete child;
+    if (ProductLookup) delete ProductLookup->Wiring.data();
     customerLookup_.Free();
     for (LookupChild* child : {&HandlerLookup, &ContactLookup, &DeliveryTermLookup, &DeliveryMethodLookup,
                                &PaymentTermLookup, &CurrencyLookup, &VatLookup})

@@ -14,6 +14,7 @@
 #include "common/Ckvl4struc.h"
 #include "data/CDAO3Sidoshenk.h"
 #include "data/CF4DBReadKey.h"
+#include "data/CKVL3Business.h"
 #include "data/DO3Alvkoodi.h"
 #include "data/DO3Asiakas.h"
 #include "data/DO3Henkkunta.h"
@@ -22,10 +23,11 @@
 #include "data/DO3Toimehto.h"
 #include "data/DO3Toimtapa.h"
 #include "data/DO3Valuutta.h"
+#include "forms/AreaWindowKinds.h"
+#include "forms/TKVL3Tablelist.h"
 #include "forms/TKVL4Tableform.h"
 #include "offers/CBUS3Tarjous.h"
 #include "offers/TUIE3TarjousE.h"
-#include "parties/ContactListWindows.h"
 #include "platform/vcl/SysUtils.h"
 #include "settings/CodeTableWindows.h"
 #include "settings/TUIL4Alvkoodi.h"
@@ -121,9 +123,9 @@ void TUIE3TarjousE::SBHenkiloClick() {
     const DO3Asiakas* customer = offer_->Asiakas.get();
     if (customer == nullptr || customer->RecordId == 0) return;
     if (!ContactLookup.List()) {
-        TUIL3Asiahenk* list = CreateAsiahenkLookup(this, true);
-        if (list) list->SetCustomer(*customer);
-        ContactLookup.Hold(list, Ckvl3formfactory::kAsiahenkLookup);
+        ContactLookup.Hold(
+            Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kCustomerContacts, this, *customer),
+            Ckvl3formfactory::kAsiahenkLookup);
     }
     if (ui::TForm* list = ContactLookup.List()) list->Show();
 }
@@ -359,7 +361,7 @@ bool TUIE3TarjousE::CodeLookupAccepted(ui::TMessage& message) {
         if (handler) TakeHandler(std::move(handler));
         return true;
     }
-    if (auto* list = dynamic_cast<ContactList*>(ContactLookup.Accepted(message))) {
+    if (auto* list = dynamic_cast<TKVL3Tablelist*>(ContactLookup.Accepted(message))) {
         std::unique_ptr<DO3Sidoshenk> contact;
         if (auto* dao = dynamic_cast<CDAO3Sidoshenk*>(list->Business()->Dao())) contact = dao->ReadCurrent();
         ContactLookup.Free();

@@ -24,6 +24,7 @@
 #include "data/DO3Valuutta.h"
 #include "data/TKVL3Database.h"
 #include "dbengine/components/TQDBTable.h"
+#include "forms/AreaWindowKinds.h"
 #include "forms/ListCommands.h"
 #include "forms/TKVL3Grid.h"
 #include "forms/TKVL4Search.h"
@@ -37,10 +38,6 @@
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/ui/TDBGrid.h"
 #include "reportframework/TUIP3Aikavali.h"
-#include "reports/windows/TUIR3Myynpaino.h"
-#include "sales/BC1Myynrivi.h"
-#include "sales/BC1Myyntila.h"
-#include "sales/editor/TUIP3Henkvalinta.h"
 
 namespace tuil3tarjous {
 
@@ -93,11 +90,6 @@ std::string TarjousProcessedQuestion(const std::string& number, const std::strin
 
 std::string TarjousStateErrorText(const std::string& number, const std::string& customer) {
     return "Tarjouksen " + number + " tilaa ei voitu muuttaa\n" + customer;
-}
-
-void TEPxMyyntilaTarj::ResetHook() {
-    if (StoredPhase != 0) savedBeforeReset_ = true;
-    TEPxMyyntilaLA::ResetHook();
 }
 
 TUIL3Tarjous::TUIL3Tarjous(ui::TForm* owner, int32_t windowNumber, const std::string& caption)
@@ -183,8 +175,9 @@ TUIL3Tarjous::TUIL3Tarjous(ui::TForm* owner, int32_t windowNumber, const std::st
     // The shipping weight of the offer under the cursor.
     MenuNPaino->OnClick = [this](QObject*) {
         if (view_->KVLTable->Active() && !view_->KVLTable->IsEmpty())
-            TUIR3Myynpaino::ShowFor(this, view_->KVLTable->FieldByName("TARJOUSID")->AsInteger(),
-                                    CurrentText("CALC_ASIAKASNIMI"), true);
+            Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kDocumentWeightReport, this,
+                                             view_->KVLTable->FieldByName("TARJOUSID")->AsInteger(),
+                                             CurrentText("CALC_ASIAKASNIMI"), true);
     };
     MenuNAsiakas->OnClick = [this](QObject*) { FilterByCustomer(); };
     MenuNKasittelija->OnClick = [this](QObject*) { FilterByHandler(); };
@@ -395,11 +388,12 @@ void TUIL3Tarjous::FilterByCustomer() {
 }
 
 void TUIL3Tarjous::FilterByHandler() {
-    TUIP3Henkvalinta dialog(this);
-    if (Handler->RecordId != 0) dialog.SetPerson(*Handler);
-    if (dialog.ShowModal() != ui::mrOk) return;
+    std::unique_ptr<DO3Henkkunta> chosen;
+    if (!Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kStaffChoice, this,
+                                          Handler->RecordId != 0 ? Handler.get() : nullptr, chosen))
+        return;
     // Nobody chosen: the list is no longer kept to one handler.
-    Handler = dialog.Person ? std::move(dialog.Person) : CreateRecord<DO3Henkkunta>();
+    Handler = chosen ? std::move(chosen) : CreateRecord<DO3Henkkunta>();
     OfferFrom = OfferTo = FollowFrom = FollowTo = 0;
     ApplyFilter(0, 0);
     SetCaption(Handler->RecordId != 0 ? BaseCaption + " " + Handler->SUKUNIMI + " " + Handler->ETUNIMET
@@ -517,65 +511,10 @@ void TUIL3TarjousAvoi::MakeOrderFromCurrent() {
     CBUS3Tarjous& business = *Tarjous();
     if (business.Load() != 0) return;
     DO3Tarjous& offer = *business.Offer();
-    auto* editor = new TEPxMyyntilaTarj(this);
+    ui::TForm* editor = Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kOrderForOffer, this);
     orderEditor_ = editor;
     try {
-        DO3Asiakas& customer = *DO3Asiakas::Ensure(offer.Asiakas);
-        editor->SetDeliveryCustomer(customer);
-        editor->EditToimpv->SetAsDateTime(offer.TOIMPAIVA);
-        char week[16];
-        std::snprintf(week, sizeof week, "%04li", long(offer.TOIMPAIVA ? YearWeek(offer.TOIMPAIVA) : 0));
-        editor->EditToimvko->SetAsString(week);
-        if (offer.Maksehto && offer.Maksehto->RecordId != 0) {
-            std::unique_ptr<DO3Maksehto> term = CreateRecord<DO3Maksehto>();
-            term->Assign(offer.Maksehto.get());
-            editor->ShowPaymentTerm(std::move(term));
-        }
-        if (offer.Toimtapa && offer.Toimtapa->RecordId != 0) {
-            editor->EditToimtapa->SetAsString(offer.Toimtapa->TOIMTAPATEXT);
-            editor->Order->Toimtapa = offer.Toimtapa->TOIMTAPATEXT;
-            editor->Order->Toimtapakod = offer.Toimtapa->TOIMTAPATUNNUS;
-        }
-        if (offer.Toimehto && offer.Toimehto->RecordId != 0) {
-            editor->EditToimehto->SetAsString(offer.Toimehto->TOIMEHTOTEXT);
-            editor->Order->Toimehto = offer.Toimehto->TOIMEHTOTEXT;
-            editor->Order->Toimehtokod = offer.Toimehto->TOIMEHTOTUNNUS;
-        }
-        if (offer.Valuutta && offer.Valuutta->RecordId != 0 && editor->ApplyCurrency(*offer.Valuutta))
-            editor->ShowCurrencyLabels();
-        editor->NumToimkulu->SetAsFloat(offer.TOIMKULUT);
-        editor->EditKuljvak->SetAsString(offer.KULJVAK);
-        editor->NumAlvpros->SetAsFloat(offer.ALVPROS <= 20.0 ? offer.ALVPROS : CompanyVatPercent);
-        editor->MenuF2Click();
-
-        TDB1ATuotteet products(nullptr, true);
-        for (int i = 0; i < offer.RowCount(); ++i) {
-            auto* offerRow = dynamic_cast<DO3Myyntirivi*>(offer.RowAt(i));
-            BC1Myynrivi* row = editor->CurrentRowObject();
-            if (!offerRow || !row) continue;
-            // Every offer row is taken: the editor's own row at the end is always a fresh one.
-            row->AssignFromOfferRow(offerRow);
-            row->Paiva = 0;
-            if (row->Rivi > 10000) row->Rivi = int16_t(row->Rivi - 10000);
-            if (row->Tuoteindex != 0) {
-                COB1Tuotteet product;
-                if (products.Locate("TuoteID", row->Tuoteindex) && products.ReadCurrent(&product) == 0)
-                    row->SetProduct(&product);
-                else
-                    ShowError(19, offerRow->TUOTETUNNUS);
-            }
-            editor->ShowCurrentRow(true);
-            editor->NumMaaraExit();
-            editor->MenuF3Click();
-        }
-        editor->MenuMPoisriviClick();
-        editor->MenuF2Click();
-        editor->NumTilausyhtM->SetAsFloat(offer.TARJOUSYHT);
-        editor->NumTilausyhtT->SetAsFloat(offer.TARJOUSYHT);
-        editor->Order->Tilausyht = offer.TARJOUSYHT;
-        // Closing asks to save what was filled in.
-        Q_EMIT editor->NumTilausyhtM->textEdited(editor->NumTilausyhtM->text());
-        editor->ContentPresent = 1;
+        Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kFillOrderFromOffer, *editor, offer);
     } catch (const std::exception& error) {
         business.CancelEdit();
         orderEditor_ = nullptr;
@@ -588,10 +527,10 @@ void TUIL3TarjousAvoi::MakeOrderFromCurrent() {
 }
 
 void TUIL3TarjousAvoi::OnChildClosed(ui::TMessage& message) {
-    if (message.WParam == kMyyntilaWindowNumber && orderEditor_) {
-        TEPxMyyntilaTarj* editor = orderEditor_;
+    if (message.WParam == Ckvl3formfactory::kOrderEditorWindowId && orderEditor_) {
+        ui::TForm* editor = orderEditor_;
         orderEditor_ = nullptr;
-        const bool saved = editor->OrderSaved();
+        const bool saved = Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kOrderFromOfferSaved, *editor);
         editor->Release();
         if (saved && ShowQuestion(0, TarjousProcessedQuestion(CurrentText("TARJOUSNO"),
                                                               CurrentText("LOOK_ASIAKAS"))) ==

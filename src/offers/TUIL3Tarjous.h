@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "forms/TKVL3Tablelist.h"
-#include "sales/editor/TEPxMyyntilaLA.h"
 
 class CBUS3Tarjous;
 class DO3Henkkunta;
@@ -25,18 +24,6 @@ inline constexpr int32_t kTarjousPohjWindowNumber = 108;
 inline constexpr int32_t kTarjousAvoiWindowNumber = 95;
 inline constexpr int32_t kTarjousKastWindowNumber = 96;
 inline constexpr int32_t kTarjousPainoWindowNumber = 244;
-
-// The sales-order editor the open-offers list fills from an offer; it tells
-// whether an order was stored while it was open.
-class TEPxMyyntilaTarj : public TEPxMyyntilaLA {
-  public:
-    explicit TEPxMyyntilaTarj(ui::TForm* owner) : TEPxMyyntilaLA(owner, "Uusi tilaus", 0) {}
-    void ResetHook() override;
-    bool OrderSaved() const { return savedBeforeReset_ || StoredPhase != 0; }
-
-  private:
-    bool savedBeforeReset_ = false;
-};
 
 class TUIL3Tarjous : public TKVL3Tablelist {
   public:
@@ -116,11 +103,11 @@ class TUIL3TarjousAvoi : public TUIL3Tarjous {
     void MakeOrderFromCurrent();
     void OnChildClosed(ui::TMessage& message) override;
     void OnRecalculate(ui::TMessage& message) override;
-    TEPxMyyntilaTarj* OrderEditor() const { return orderEditor_; }
+    ui::TForm* OrderEditor() const { return orderEditor_; }
 
   private:
     // Freed once its close has been handled; the list never holds a closed one.
-    TEPxMyyntilaTarj* orderEditor_ = nullptr;
+    ui::TForm* orderEditor_ = nullptr;
 };
 
 class TUIL3TarjousKast : public TUIL3Tarjous {

@@ -8,7 +8,7 @@
 #include "data/DO3Lomkentta.h"
 #include "offers/TDQ3Tilaustulo.h"
 #include "platform/report/ReportFonts.h"
-#include "printing/TUIQ3Myyntulo.h"
+#include "printing/MyyntuloLayout.h"
 
 namespace {
 

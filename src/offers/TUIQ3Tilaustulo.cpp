@@ -11,7 +11,7 @@
 #include "data/DO3Tilaus.h"
 #include "dbengine/components/TQDBQuery.h"
 #include "offers/TDQ3Tilaustulo.h"
-#include "printing/TUIQ3Myyntulo.h"
+#include "printing/MyyntuloLayout.h"
 
 namespace {
 
@@ -189,7 +189,7 @@ void TUIQ3Tilaustulo::BuildComponents() {
 
 void TUIQ3Tilaustulo::CreateFonts() {
     report::TFont* fonts[] = {&CompanyFont, &HeadingFont, &NormalFont, &SmallFont, &RowFont, &PartyFont};
-    for (int i = 0; i < 6; ++i) *fonts[i] = TUIQ3Myyntulo::SettingsFont(i);
+    for (int i = 0; i < 6; ++i) *fonts[i] = MyyntuloSettingsFont(i);
 }
 
 void TUIQ3Tilaustulo::LoadLogo() {
@@ -338,7 +338,7 @@ void TUIQ3Tilaustulo::ShowTotals(bool lastPage) {
         amount.SetCaption("./..");
     }
     const double w = amount.Width();
-    double left = currency.Left() - w + Field(448).OffsetX - TUIQ3Myyntulo::AmountDueGap(w) -
+    double left = currency.Left() - w + Field(448).OffsetX - MyyntuloAmountDueGap(w) -
                   (RtfExport ? kTilaustuloRtfShift : 0);
     // A long total caption in a large font would reach under the amount: the amount keeps clear of it.
     if (caption.Enabled() && caption.Top() == amount.Top())

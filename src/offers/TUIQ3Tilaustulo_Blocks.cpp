@@ -9,7 +9,7 @@
 #include "data/DO3Sidos.h"
 #include "data/DO3Sidosdet.h"
 #include "offers/TUIQ3Tilaustulo.h"
-#include "printing/TUIQ3Myyntulo.h"
+#include "printing/MyyntuloLayout.h"
 
 namespace {
 

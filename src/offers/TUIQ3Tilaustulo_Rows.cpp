@@ -10,7 +10,7 @@
 #include "offers/TDQ3Tilaustulo.h"
 #include "offers/TUIQ3Tilaustulo.h"
 #include "platform/report/ReportFonts.h"
-#include "printing/TUIQ3Myyntulo.h"
+#include "printing/MyyntuloLayout.h"
 
 namespace {
 

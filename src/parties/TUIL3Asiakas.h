@@ -23,6 +23,7 @@
 #include <string>
 
 #include "data/TDV3Asiakas.h"
+#include "forms/AreaWindowKinds.h"
 #include "forms/CustomerFollower.h"
 #include "parties/CBUS3Asiakas.h"
 #include "parties/PartyList.h"
@@ -30,7 +31,7 @@
 class DO3Asiakas;
 
 inline constexpr int32_t kAsiakasWindowId = 37;
-inline constexpr int32_t kAsiakasMemoWindowId = 205;
+inline constexpr int32_t kAsiakasMemoWindowId = Ckvl3formfactory::kCustomerMemoWindowId;
 using AsiakasSearchKind = PartySearchKind;
 
 class TUIL3Asiakas : public PartyViewList<TDV3Asiakas, CBUS3Asiakas> {

@@ -178,12 +178,6 @@ constexpr const char* kMyyntuloFooterLabels[] = {
 
 }  // namespace
 
-std::string TrimMyyntuloText(const std::string& text) {
-    const size_t b = text.find_first_not_of(' ');
-    if (b == std::string::npos) return "";
-    return text.substr(b, text.find_last_not_of(' ') - b + 1);
-}
-
 TUIQ3Myyntulo::TUIQ3Myyntulo(ui::TForm* owner) : ui::TForm(owner), Tuloste("Tuloste") {
     Tuloste.Font() = report::TFont{"Arial", 10.0};
     auto& page = Tuloste.Page();
@@ -291,16 +285,6 @@ void TUIQ3Myyntulo::BuildFooterBand() {
         Add<report::TQRShape>(*BandFooter, "FGiroViiva" + std::to_string(i));
     for (int i = 1; i <= kGiroCaptionCount; ++i)
         Add<report::TQRLabel>(*BandFooter, "FGiroOts" + std::to_string(i));
-}
-
-report::TFont TUIQ3Myyntulo::SettingsFont(int index) {
-    const std::string* names[] = {&DocCompanyFont, &DocTitleFont,      &DocNormalFont,
-                                  &DocReducedFont, &DocProductRowFont, &DocCustomerNameFont};
-    report::TFont font;
-    font.Name = names[index]->empty() ? "Arial" : *names[index];
-    font.Size = DocFontSizes[index];
-    font.SetStyleBits(DocFontStyles[index]);
-    return font;
 }
 
 void TUIQ3Myyntulo::CreateFonts() {

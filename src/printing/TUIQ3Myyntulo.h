@@ -35,6 +35,7 @@
 #include "platform/report/NamedItems.h"
 #include "platform/report/TQuickRep.h"
 #include "platform/ui/TForm.h"
+#include "printing/MyyntuloLayout.h"
 #include "printing/PrintFormFields.h"
 
 class BC1Myyntila;
@@ -48,8 +49,6 @@ class TDV1Myyntulo;
 inline constexpr const char* kRowsMismatchText =
     "Tilauksen rivit eivät vastaa tallennettuja rivejä.\nTulostus keskeytettiin.";
 
-// The text without leading and trailing blanks.
-std::string TrimMyyntuloText(const std::string& text);
 // The company logo ("Logo.bmp" of the current directory) into the image, placed
 // by header field 20; with a logo size set, the company name (field 1) moves
 // right of it. No file, or no picture in it, leaves the image empty.
@@ -187,10 +186,9 @@ class TUIQ3Myyntulo : public ui::TForm {
     report::TQRLabel& Label(const std::string& name) const;
     report::TQRDBText& DBText(const std::string& name) const;
     report::TQRImage& Image(const std::string& name) const;
-    // A document font of the settings: 0 company, 1 heading, 2 normal, 3 small, 4 row, 5 party.
-    static report::TFont SettingsFont(int index);
-    // How far the amount due stands left of its currency (mm), by the amount's width (mm).
-    static double AmountDueGap(double amountWidth);
+    // The document font of the settings and the amount due's place (MyyntuloLayout.h).
+    static report::TFont SettingsFont(int index) { return MyyntuloSettingsFont(index); }
+    static double AmountDueGap(double amountWidth) { return MyyntuloAmountDueGap(amountWidth); }
     // Text slots 1..15.
     std::string& Text(int slot);
     FormFieldEntry& HeaderField(int number);

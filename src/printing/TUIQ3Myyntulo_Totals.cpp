@@ -197,18 +197,6 @@ void TUIQ3Myyntulo::DeliveryNotePageFooter(bool last) {
     Item("FOtstek2").SetEnabled(last && Fields.Get(456).Visible != 0);
 }
 
-double TUIQ3Myyntulo::AmountDueGap(double amountWidth) {
-    // Counted in layout pixels, as the form designer measures the amount's
-    // width: wider amounts (larger fonts) stand further left.
-    const double w = report::MmToPixels(amountWidth);
-    double d = 20.0;
-    if (w >= 120)
-        d += 0.2 * (w - 80);
-    else if (w > 80)
-        d += 0.15 * (w - 80);
-    return report::PixelsToMm(d);
-}
-
 void TUIQ3Myyntulo::PageTotal(bool last) {
     Item("FOtsMaksu").SetEnabled(last && Fields.Get(447).Visible != 0);
     report::TQRLabel& currency = Label("FOtsValMaksu1");

@@ -11,6 +11,7 @@
 #include "platform/ui/EntryFields.h"
 #include "platform/ui/TForm.h"
 #include "platform/ui/WindowMessages.h"
+#include "products/CUIP2TuotehakuWiring.h"
 #include "products/ProductKeys.h"
 #include "products/ProductLookups.h"
 #include "products/TLPxTuotteet.h"
@@ -51,6 +52,10 @@ CUIP2Tuotehaku::CUIP2Tuotehaku(ui::TForm* owner, int32_t mode, ui::TEntryField* 
 
 CUIP2Tuotehaku::~CUIP2Tuotehaku() {
     delete Wiring.data();
+}
+
+void CUIP2Tuotehaku::WireFields(QObject* parent, bool nameFieldExits) {
+    new CUIP2TuotehakuWiring(parent, *this, nameFieldExits);
 }
 
 void CUIP2Tuotehaku::SnapshotFields() {

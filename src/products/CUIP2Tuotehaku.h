@@ -57,6 +57,9 @@ class CUIP2Tuotehaku {
     // The wiring that feeds this lookup its fields' events; it goes with the
     // lookup, so that no focus change after the lookup is freed reaches it.
     QPointer<QObject> Wiring;
+    // Makes that wiring, a child of the parent (the editor); the name field
+    // runs the field exit too when asked.
+    void WireFields(QObject* parent, bool nameFieldExits);
 
     void GroupEnter() { SnapshotFields(); }
     void NumberEnter() { SnapshotFields(); }

@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "common/Ckvl3virhe.h"
+#include "forms/AreaWindowKinds.h"
 #include "forms/TKVL4Search.h"
 #include "paradox/CDAO1Tuotteet.h"
 #include "platform/legacydb/TTable.h"
@@ -13,7 +14,6 @@
 #include "products/TTuottext.h"
 #include "products/TTuottoim.h"
 #include "products/TUIL3Materiaali.h"
-#include "reports/windows/TUIR3Tuotesarjano.h"
 
 namespace tlpxtuotteetchildren {
 
@@ -100,9 +100,7 @@ void TLPxTuotteet::MenuNSarjanoClick() {
             this, uint8_t(1), serial, 79, "Anna sarjanumero", "Haetaan sarjanumero kommentiriveiltä"));
         if (prompt->ShowModal() != ui::mrOk || serial.empty()) return;
     }
-    std::unique_ptr<TUIR3Tuotesarjano> report(ui::CreateForm<TUIR3Tuotesarjano>(this));
-    report->RunForProduct(serial, *product);
-    report->ShowModal();
+    Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kProductSerialReport, this, serial, *product);
 }
 
 void TLPxTuotteet::MenuNTuotemateClick() {

@@ -10,14 +10,13 @@
 #include "data/CDAO3Toimitta.h"
 #include "data/CKVL3Oblist.h"
 #include "data/TO4Alvkoodi.h"
+#include "forms/AreaWindowKinds.h"
 #include "paradox/CDAO1Tuotteet.h"
 #include "paradox/LegacyTransaction.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/ui/TForm.h"
-#include "printing/TUIP3Tulval.h"
-#include "printing/TUIQ3Ostotulo.h"
 #include "till/CLK1Kassamyynti.h"
 
 namespace {
@@ -498,15 +497,19 @@ void CLK1Ostotilaus::PutBack(Stored& previous) {
 }
 
 void CLK1Ostotilaus::PrintSaved() {
-    TUIP3TulvalOsto dialog(owner_);
-    if (dialog.ShowModal() != ui::mrOk || dialog.Choice != 1) return;
+    const Ckvl3formfactory::PrintChoice chosen =
+        Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kPurchasePrintChoice, owner_);
+    if (!chosen.Accepted || chosen.Document != 1) return;
     CKVL3Oblist rows;
     for (COB1Ostorivi* row : RowsToStore()) rows.Add(new COB1Ostorivi(row));
-    const OstotuloOutput output = ElectronicOutput                        ? OstotuloOutput::Electronic
-                                  : dialog.Destination == kPrintToPreview ? OstotuloOutput::Preview
-                                                                          : OstotuloOutput::Printer;
+    using Ckvl3formfactory::PurchaseOrderOutput;
+    const PurchaseOrderOutput output = ElectronicOutput ? PurchaseOrderOutput::Electronic
+                                       : chosen.Destination == Ckvl3formfactory::kPrintChoicePreview
+                                           ? PurchaseOrderOutput::Preview
+                                           : PurchaseOrderOutput::Printer;
     try {
-        RunPurchaseOrderOutput(phase_, *header_, rows, output);
+        Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kPurchaseOrderOutput, phase_, *header_, rows,
+                                         output);
     } catch (const std::exception& error) {
         ShowError(0, error.what());
     }

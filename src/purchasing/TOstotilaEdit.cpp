@@ -14,17 +14,16 @@
 #include "data/DO3Henkkunta.h"
 #include "data/DO3Toimitta.h"
 #include "forms/AreaLookups.h"
+#include "forms/AreaWindowKinds.h"
 #include "forms/Ckvl3formfactory.h"
 #include "forms/TKVL4Tableform.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "paradox/TKVL1Istunto.h"
 #include "platform/ui/WindowMessages.h"
 #include "products/CUIP2Tuotehaku.h"
-#include "products/CUIP2TuotehakuWiring.h"
 #include "purchasing/CLK1Vastaanotto.h"
 #include "purchasing/TUIP3Vastaanotto.h"
 #include "reportframework/DO3Raportti.h"
-#include "reports/windows/TUIR3Toimjalktoim.h"
 #include "settings/CodeTableWindows.h"
 
 namespace {
@@ -169,7 +168,7 @@ void TOstotilaEditA::WireLookup() {
     Products = std::make_unique<TDB1ATuotteet>(TKVL1Istunto::LookupDatabase(), true);
     Lookup = std::make_unique<CUIP2Tuotehaku>(this, 0, EditRyhma, EditTuotenumero, EditTuotenimi, SBTuote,
                                               NumMaara, Products.get(), false);
-    new CUIP2TuotehakuWiring(this, *Lookup, false);
+    Lookup->WireFields(this, false);
     SBTuote->OnClick = [this](QObject*) { Lookup->ShowProductList(); };
     HandleMessage(ui::kMsgFocusEntry, [this](ui::TMessage&) { Lookup->FocusEntryField(); });
     HandleMessage(ui::kMsgRowTaken, [this](ui::TMessage& m) {
@@ -400,16 +399,17 @@ void TOstotilaEditE::MenuNJalktuotClick(QObject*) {
                                 ? static_cast<const DO3Sidos*>(header.DeliveryParty.get())
                                 : static_cast<const DO3Sidos*>(header.Supplier.get());
     if (party == nullptr || party->RecordId == 0) return;
-    if (BackOrderWindow == nullptr) BackOrderWindow = ui::CreateForm<TUIR3Toimjalktoim>(this);
-    BackOrderWindow->show();
-    BackOrderWindow->raise();
-    BackOrderWindow->RunForDelivery(*party);
+    using namespace Ckvl3formfactory;
+    if (BackOrderWindow == nullptr) BackOrderWindow = OpenAreaWindow(kSupplierBackOrders, this);
+    OpenAreaWindow(kShowBackOrders, *BackOrderWindow, *party);
 }
 
 void TOstotilaEditE::Dispatch(ui::TMessage& message) {
-    const bool fromBackOrders = BackOrderWindow != nullptr && message.WParam == TUIR3Toimjalktoim::kWindowId;
+    const bool fromBackOrders =
+        BackOrderWindow != nullptr && message.WParam == Ckvl3formfactory::kSupplierBackOrdersWindowId;
     if (fromBackOrders && message.Msg == ui::kMsgLookupAccepted) {
-        CKVL3Oblist* rows = BackOrderWindow->SelectedRows();
+        CKVL3Oblist* rows =
+            Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kChosenBackOrders, *BackOrderWindow);
         if (rows != nullptr && rows->Count() > 0) TakeBackOrderRows(*rows);
         return;
     }
@@ -447,7 +447,7 @@ void TOstotilaEditE::TakeBackOrderRows(CKVL3Oblist& rows) {
         ShowRow();
         MarkChanged();
         // Only a row that is on the order leaves the list.
-        BackOrderWindow->RemoveRow(chosen);
+        Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kTakenBackOrder, *BackOrderWindow, chosen);
     }
     ShowRows();
     ShowTotals();

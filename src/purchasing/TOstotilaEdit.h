@@ -19,7 +19,6 @@
 
 class CKVL3Oblist;
 class CUIP2Tuotehaku;
-class TUIR3Toimjalktoim;
 class QTableWidget;
 class TDB1ATuotteet;
 
@@ -144,5 +143,5 @@ class TOstotilaEditE : public TOstotilaEditA {
 
     ui::TMenuItem* MenuNJalktuot;
     ui::TMenuItem* MenuNVastaanota;
-    TUIR3Toimjalktoim* BackOrderWindow = nullptr;
+    ui::TForm* BackOrderWindow = nullptr;
 };

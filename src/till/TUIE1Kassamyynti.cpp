@@ -19,13 +19,12 @@
 #include "common/Ckvl4struc.h"
 #include "data/CDAO3Asiakas.h"
 #include "forms/AreaLookups.h"
+#include "forms/AreaWindowKinds.h"
 #include "forms/FormWindowState.h"
 #include "forms/TKVL4Tableform.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/ui/EventHooks.h"
 #include "platform/ui/WindowMessages.h"
-#include "products/ProductLookups.h"
-#include "products/TLPxTuotteet.h"
 #include "settings/CodeTableWindows.h"
 #include "settings/SettingsStore.h"
 #include "till/TUIP3Kassasiakas.h"
@@ -571,7 +570,8 @@ void TUIE1Kassamyynti::BitMyyjaClick() {
 void TUIE1Kassamyynti::BitTuoteClick() {
     FocusField(EditTuote);
     if (!productLookup_.List())
-        productLookup_.Hold(CreateTuotteetLookup(this), Ckvl3formfactory::kTuotteetLookup);
+        productLookup_.Hold(Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kProductLookup, this),
+                            Ckvl3formfactory::kTuotteetLookup);
     if (ui::TForm* list = productLookup_.List()) list->Show();
 }
 
@@ -591,8 +591,8 @@ void TUIE1Kassamyynti::SBMyyjaClick() {
 
 void TUIE1Kassamyynti::LookupAccepted(ui::TMessage& message) {
     if (ui::TForm* list = productLookup_.Accepted(message)) {
-        std::unique_ptr<COB1Tuotteet> product;
-        if (auto* products = dynamic_cast<TLPxTuotteet*>(list)) product = products->GetSelectedProduct();
+        std::unique_ptr<COB1Tuotteet> product =
+            Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kChosenProduct, *list);
         if (product) {
             showing_ = true;
             EditTuote->SetAsString(product->Tuotenumero);

@@ -7,12 +7,10 @@
 #include "common/Ckvl3lib.h"
 #include "common/Ckvl3virhe.h"
 #include "common/Ckvl4struc.h"
-#include "data/CDAO3Asiakas.h"
-#include "paradox/TDB1ATuotteet.h"
+#include "forms/AreaWindowKinds.h"
 #include "platform/report/ReportPrinters.h"
 #include "platform/ui/Application.h"
 #include "platform/vcl/SysUtils.h"
-#include "sales/editor/TEPxMyyntilaLA.h"
 #include "till/TUIE1Kassamyynti.h"
 #include "till/TUIP3Kassasiakas.h"
 #include "till/TUIQ3Kassakuitti.h"
@@ -22,9 +20,6 @@
 namespace {
 
 constexpr int kKassamyyntiQuestionInvoicing = 35;
-constexpr int kKassamyyntiCustomerMissing = 15;
-constexpr int kKassamyyntiCustomerNameless = 51;
-constexpr int32_t kKassamyyntiInvoicingPhase = 30;
 constexpr int kKassamyyntiSlipCopies = 2;
 
 // The receipt printer of the workstation, when one is named.
@@ -109,70 +104,11 @@ void TUIE1Kassamyynti::BtnLaskutusClick() {
     ClearSale(true);
 }
 
-namespace {
-
-// The order's customers from the sale's; false (the reason shown) when there is none.
-bool KassamyyntiOrderCustomer(TEPxMyyntilaLA& editor, DO3Asiakas& customer) {
-    if (customer.ASIAKASNO != 0) {
-        CDAO3Asiakas customers;
-        if (!customers.LocateAsiakasno(customer.ASIAKASNO)) {
-            ShowError(kKassamyyntiCustomerMissing, "");
-            return false;
-        }
-        std::unique_ptr<DO3Asiakas> found = customers.ReadCurrent();
-        if (!found) return false;
-        customer.Assign(found.get());
-        editor.SetDeliveryCustomer(customer);
-        const int32_t billTo = customer.LaskuSidos ? customer.LaskuSidos->RecordId : 0;
-        if (billTo != 0)
-            editor.SetBillingCustomerByNumber(billTo);
-        else
-            editor.ApplyBillingCustomer(customer);
-        return true;
-    }
-    if (!customer.NIMI.empty()) {
-        editor.SetDeliveryCustomer(customer);
-        editor.ApplyBillingCustomer(customer);
-        return true;
-    }
-    ShowError(kKassamyyntiCustomerNameless, "");
-    return false;
-}
-
-// One row of the sale into the editor's row fields; the till's price wins.
-void KassamyyntiOrderRow(TEPxMyyntilaLA& editor, TDB1ATuotteet& products, const COB1Kassrivi& row) {
-    COB1Tuotteet product;
-    if (row.TuoteID != 0) {
-        if (products.Locate("TuoteID", row.TuoteID) && products.ReadCurrent(&product) == 0)
-            editor.AddProductRow(product);
-    } else {
-        editor.EditTuotenumero->SetAsString(row.Tuotenumero);
-        editor.EditTuotenimi->SetAsString(row.Tuotenimi);
-    }
-    editor.NumMaara->SetAsFloat(row.Maara);
-    editor.NumHinta->SetAsFloat(row.Hinta);
-    editor.EditAlennus->SetAsString(row.Alennus);
-    editor.MenuF3Click();
-}
-
-}  // namespace
-
 bool TUIE1Kassamyynti::ToSalesOrder(int32_t& orderNumber) {
     orderNumber = 0;
     try {
-        std::unique_ptr<TEPxMyyntilaLA> editor(ui::CreateForm<TEPxMyyntilaLA>(this, "", 0));
-        TDB1ATuotteet products(nullptr, true);
-        if (!KassamyyntiOrderCustomer(*editor, till_->Customer())) return false;
-        editor->MenuF2Click();
-        for (int i = 0; i < till_->RowCount(); ++i) {
-            const COB1Kassrivi& row = *till_->Row(i);
-            if (row.Tuotenumero.empty() || IsZeroAtDecimals(row.Maara, 2)) continue;
-            KassamyyntiOrderRow(*editor, products, row);
-        }
-        editor->MenuMPoisriviClick();
-        if (editor->SaveOrder(0, kKassamyyntiInvoicingPhase) != 0) return false;
-        orderNumber = editor->LastSavedList;
-        return true;
+        return Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kTillSaleOrder, this, till_->Customer(),
+                                                till_->RowPointers(), orderNumber);
     } catch (const std::exception& error) {
         ShowError(0, error.what());
         return false;

@@ -80,6 +80,7 @@
 #include "reports/windows/TUIR3Myynsuorluet.h"
 #include "reports/windows/TUIR3Tuoteparas.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
+#include "sales/editor/TEPxMyyntilaTarj.h"
 #include "sales/ledger/TLPxMyynmaks.h"
 #include "sales/ledger/TUIP3KtllukuVal.h"
 #include "sales/lists/TLPxLaskutus.h"
@@ -1074,7 +1075,7 @@ class WholeTrade : public shelltest::ProgramStart {
         messages_.Answer(ui::Button::Yes);
         Choose(offers, offers.MenuTMuodtilaus);
         Settle();
-        TEPxMyyntilaTarj* editor = offers.OrderEditor();
+        auto* editor = dynamic_cast<TEPxMyyntilaTarj*>(offers.OrderEditor());
         ASSERT_NE(editor, nullptr) << (Texts().empty() ? "" : Texts().back());
         ShowActive(*editor);
         testsupport::SaveScreenshot(*editor, "e2e-order-from-offer.png");

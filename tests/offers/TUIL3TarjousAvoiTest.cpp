@@ -24,6 +24,7 @@
 #include "platform/ui/TDBGrid.h"
 #include "sales/BC1Myynrivi.h"
 #include "sales/BC1Myyntila.h"
+#include "sales/editor/TEPxMyyntilaTarj.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST_F(OffersToOrders, EachSelectedOfferFillsTheEditorAndOnlyAStoredOrderMovesIt
 
     company_.Messages().Answer(Button::Yes);
     list->MenuTMuodtilaus->Click();
-    TEPxMyyntilaTarj* editor = list->OrderEditor();
+    auto* editor = dynamic_cast<TEPxMyyntilaTarj*>(list->OrderEditor());
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->Caption(), "Uusi tilaus : Alfa Oy");
@@ -111,7 +112,7 @@ TEST_F(OffersToOrders, EachSelectedOfferFillsTheEditorAndOnlyAStoredOrderMovesIt
     ui_test::ProcessEvents();
     ui_test::ProcessEvents();
     EXPECT_EQ(State(first), kTarjousTilaKasitelty);
-    TEPxMyyntilaTarj* next = list->OrderEditor();
+    auto* next = dynamic_cast<TEPxMyyntilaTarj*>(list->OrderEditor());
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->EditToimasiakas->AsString(), "Ulkopuolinen Oy");
 

@@ -260,24 +260,27 @@ TEST_F(PaymentBehaviour, TheOrderEditorAndTheCustomerRegisterKeepOneWindowForThe
     // again for the next click, freed when it closes.
     {
         TEPxMyyntilaLA editor(nullptr, "", 10);
+        const auto shown = [&editor] {
+            return dynamic_cast<PaymentBehaviourChild&>(*editor.PaymentBehaviour).Window();
+        };
         ui::TMenuItem* item = editor.MenuNaytaM->Find("Asiakkaan &maksukäyttäytyminen");
         ASSERT_NE(item, nullptr);
         editor.Order->BillingCustomer.reset();
         editor.MenuNMaksukayttClick();
-        EXPECT_EQ(editor.PaymentBehaviour->Window(), nullptr);
+        EXPECT_EQ(shown(), nullptr);
         editor.Order->BillingCustomer = std::make_unique<DO3Asiakas>();
         editor.Order->BillingCustomer->Assign(&customer_);
         editor.MenuNMaksukayttClick();
-        TUIR3Asiakmakayt* first = editor.PaymentBehaviour->Window();
+        TUIR3Asiakmakayt* first = shown();
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(first->Module->KVLTable->RecordCount(), 5);
         editor.MenuNMaksukayttClick();
-        EXPECT_EQ(editor.PaymentBehaviour->Window(), first);
+        EXPECT_EQ(shown(), first);
         first->Close();
         RunPosted();
-        EXPECT_EQ(editor.PaymentBehaviour->Window(), nullptr);
+        EXPECT_EQ(shown(), nullptr);
         editor.MenuNMaksukayttClick();
-        EXPECT_NE(editor.PaymentBehaviour->Window(), nullptr) << "made again after its close";
+        EXPECT_NE(shown(), nullptr) << "made again after its close";
     }
     RunPosted();
 

@@ -144,7 +144,7 @@ TEST_F(BackOrderEditors, SalesEditorTakesThreeChosenRowsAndExactlyThoseLeaveTheL
     editor->MenuF2Click();
     ASSERT_TRUE(editor->MenuNJalktuot->Visible());
     editor->MenuNJalktuot->Click();
-    TUIR3Asiakjalk* window = editor->BackOrderWindow;
+    auto* window = dynamic_cast<TUIR3Asiakjalk*>(editor->BackOrderWindow);
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(ListKeys(*window->Module).size(), 6u);
 
@@ -193,7 +193,7 @@ TEST_F(BackOrderEditors, SalesEditorWithoutAnEmptyRowTakesNothingAndTheListKeeps
     BackOrderEditorEvents();
     editor->MenuF2Click();
     editor->MenuNJalktuot->Click();
-    TUIR3Asiakjalk* window = editor->BackOrderWindow;
+    auto* window = dynamic_cast<TUIR3Asiakjalk*>(editor->BackOrderWindow);
     ASSERT_NE(window, nullptr);
     editor->EditTuotenumero->SetAsString("KÄSIN");
     SpaceOn(*window, 811, 3);
@@ -243,7 +243,7 @@ TEST_F(BackOrderEditors, PurchaseEditorTakesChosenRowsWithTheirQuantitiesAndPric
     EXPECT_EQ(editor->BackOrderWindow, nullptr) << "no supplier chosen yet";
     editor->SupplierChosen(kAlfa);
     editor->MenuNJalktuot->Click();
-    TUIR3Toimjalktoim* window = editor->BackOrderWindow;
+    auto* window = dynamic_cast<TUIR3Toimjalktoim*>(editor->BackOrderWindow);
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(ListKeys(*window->Module).size(), 4u);
     SpaceOn(*window, 911, 1);

@@ -64,7 +64,7 @@ class OrderTakenBackOrder : public ordertest::OrderEditorCase {
         ordertest::Events();
         window->MenuF2Click();
         window->MenuNJalktuot->Click();
-        TUIR3Asiakjalk* list = window->BackOrderWindow;
+        auto* list = dynamic_cast<TUIR3Asiakjalk*>(window->BackOrderWindow);
         EXPECT_NE(list, nullptr);
         if (list == nullptr) return window;
         for (int32_t row : {1, 3}) {

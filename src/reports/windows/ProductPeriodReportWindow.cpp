@@ -67,7 +67,7 @@ void ProductPeriodReportWindow::ChooseProduct(std::unique_ptr<COB1Tuotteet> prod
 
 void ProductPeriodReportWindow::MenuVTuoteClick() {
     if (productLookup_.List() == nullptr)
-        productLookup_.Hold(Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kTuotteetPickList, this),
+        productLookup_.Hold(Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kProductLookup, this),
                             Ckvl3formfactory::kTuotteetLookup);
     if (ui::TForm* list = productLookup_.List()) list->show();
 }
@@ -80,7 +80,7 @@ void ProductPeriodReportWindow::OnLookupAccepted(ui::TMessage& message) {
     ui::TForm* list = productLookup_.Accepted(message);
     if (list == nullptr) return;
     std::unique_ptr<COB1Tuotteet> chosen =
-        Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kTuotteetPicked, *list);
+        Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kChosenProduct, *list);
     productLookup_.Free();
     ChooseProduct(std::move(chosen));
 }

@@ -92,7 +92,7 @@ void CustomerGroupSalesWindow::ChooseGroup(const DO3Sidoslaji& group) {
 
 void CustomerGroupSalesWindow::MenuVAsiaryhmClick() {
     if (groupLookup_.List() == nullptr)
-        groupLookup_.Hold(Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kAsiaryhmPickList, this,
+        groupLookup_.Hold(Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kCustomerGroupLookup, this,
                                                            Group->SIDOSLAJITUNNUS),
                           Ckvl3formfactory::kAsiaryhmLookup);
     if (ui::TForm* list = groupLookup_.List()) list->show();

@@ -71,7 +71,8 @@ void CustomerGroupRange::Show() {
 bool CustomerGroupRange::Ask(ui::TForm* owner) {
     int32_t from = From;
     int32_t to = To;
-    if (!Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kAsiaryhmRange, owner, from, to)) return false;
+    if (!Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kCustomerGroupRange, owner, from, to))
+        return false;
     const bool changed = from != From || to != To;
     From = from;
     To = to;

@@ -11,8 +11,8 @@
 #include "forms/Ckvl3formfactory.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TKVL1Database.h"
-#include "reportframework/TDR3Toimtuote.h"
 #include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Toimtuote.h"
 
 namespace {
 
@@ -201,7 +201,7 @@ void TUIR3Toimtuote::MenuVRyhmaClick() {
     // On the module its frames are made on: the list cannot move to another one once open.
     if (GroupLookup == nullptr)
         GroupLookup = dynamic_cast<ListWindowBase*>(
-            Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kTuoteryhmaPickList, this, DataModule()));
+            Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kProductGroupLookup, this, DataModule()));
     if (GroupLookup != nullptr) GroupLookup->Show();
 }
 
@@ -250,8 +250,9 @@ void TUIR3Toimtuote::OnLookupAccepted(ui::TMessage& message) {
     LookupChildAccepted(message, Criterion.Lookup, [this] { return Criterion.TakeFromLookup(); });
     LookupChildAccepted(message, GroupLookup, [this] {
         std::unique_ptr<COB1Tuoteryhma> chosen =
-            GroupLookup ? Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kTuoteryhmaPicked, *GroupLookup)
-                        : nullptr;
+            GroupLookup
+                ? Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kChosenProductGroup, *GroupLookup)
+                : nullptr;
         if (!chosen) return false;
         Group->Assign(chosen.get());
         return true;

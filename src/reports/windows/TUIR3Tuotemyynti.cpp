@@ -139,7 +139,7 @@ void TUIR3Tuotemyynti::MenuTSahkoinenClick(QObject* sender) {
 
 void TUIR3Tuotemyynti::MenuVTuoteClick() {
     if (productLookup_.List() == nullptr)
-        productLookup_.Hold(Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kTuotteetPickList, this),
+        productLookup_.Hold(Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kProductLookup, this),
                             Ckvl3formfactory::kTuotteetLookup);
     if (ui::TForm* list = productLookup_.List()) list->show();
 }
@@ -151,7 +151,7 @@ void TUIR3Tuotemyynti::MenuVAlkupaivaClick() {
 void TUIR3Tuotemyynti::OnLookupAccepted(ui::TMessage& message) {
     ui::TForm* list = productLookup_.Accepted(message);
     if (list == nullptr) return;
-    ChooseProduct(Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kTuotteetPicked, *list));
+    ChooseProduct(Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kChosenProduct, *list));
     productLookup_.Free();
     if (GridVisible()) Build();
 }

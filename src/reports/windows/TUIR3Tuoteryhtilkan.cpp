@@ -8,9 +8,9 @@
 #include "forms/TKVL3Grid.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "platform/ui/TDBGrid.h"
+#include "reportframework/ReportFilters.h"
 #include "reportframework/TDR3Tuoteryhtilkan.h"
 #include "reportframework/TUIP3TilkanLaj.h"
-#include "reportframework/ReportFilters.h"
 
 TUIR3Tuoteryhtilkan::TUIR3Tuoteryhtilkan(ui::TForm* owner)
     : TKVL3Rapoform(owner), Group(std::make_unique<COB1Tuoteryhma>()) {
@@ -146,7 +146,7 @@ void TUIR3Tuoteryhtilkan::ChooseGroup(const COB1Tuoteryhma& group) {
 void TUIR3Tuoteryhtilkan::MenuVTuoteryhmaClick() {
     if (groupLookup_.List() == nullptr)
         groupLookup_.Hold(
-            Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kTuoteryhmaPickList, this, nullptr),
+            Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kProductGroupLookup, this, nullptr),
             Ckvl3formfactory::kTuoteryhmaLookup);
     if (ui::TForm* list = groupLookup_.List()) list->show();
 }
@@ -159,7 +159,7 @@ void TUIR3Tuoteryhtilkan::OnLookupAccepted(ui::TMessage& message) {
     ui::TForm* list = groupLookup_.Accepted(message);
     if (list == nullptr) return;
     std::unique_ptr<COB1Tuoteryhma> chosen =
-        Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kTuoteryhmaPicked, *list);
+        Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kChosenProductGroup, *list);
     groupLookup_.Free();
     if (chosen) ChooseGroup(*chosen);
 }

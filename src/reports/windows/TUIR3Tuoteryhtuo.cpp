@@ -9,8 +9,8 @@
 #include "paradox/TDB1ATuoteryhma.h"
 #include "platform/ui/TDBGrid.h"
 #include "products/ProductKeys.h"
-#include "reportframework/TDR3Tuoteryhtuo.h"
 #include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Tuoteryhtuo.h"
 #include "reports/windows/TillSales.h"
 #include "till/CRP1Kassamyynti.h"
 
@@ -140,7 +140,7 @@ void TUIR3Tuoteryhtuo::ChooseGroup(const COB1Tuoteryhma& group) {
 void TUIR3Tuoteryhtuo::MenuVVarryhmaClick() {
     if (groupLookup_.List() == nullptr)
         groupLookup_.Hold(
-            Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kTuoteryhmaPickList, this, nullptr),
+            Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kProductGroupLookup, this, nullptr),
             Ckvl3formfactory::kTuoteryhmaLookup);
     if (ui::TForm* list = groupLookup_.List()) list->show();
 }
@@ -153,7 +153,7 @@ void TUIR3Tuoteryhtuo::OnLookupAccepted(ui::TMessage& message) {
     ui::TForm* list = groupLookup_.Accepted(message);
     if (list == nullptr) return;
     std::unique_ptr<COB1Tuoteryhma> chosen =
-        Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kTuoteryhmaPicked, *list);
+        Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kChosenProductGroup, *list);
     groupLookup_.Free();
     if (chosen) ChooseGroup(*chosen);
 }

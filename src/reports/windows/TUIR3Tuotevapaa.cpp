@@ -79,7 +79,7 @@ void TUIR3Tuotevapaa::MenuVTyhjennaClick() {
 void TUIR3Tuotevapaa::MenuVVarryhmaClick() {
     if (groupLookup_.List() == nullptr)
         groupLookup_.Hold(
-            Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kTuoteryhmaPickList, this, nullptr),
+            Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kProductGroupLookup, this, nullptr),
             Ckvl3formfactory::kTuoteryhmaLookup);
     if (ui::TForm* list = groupLookup_.List()) list->show();
 }
@@ -88,7 +88,7 @@ void TUIR3Tuotevapaa::OnLookupAccepted(ui::TMessage& message) {
     ui::TForm* list = groupLookup_.Accepted(message);
     if (list == nullptr) return;
     std::unique_ptr<COB1Tuoteryhma> chosen =
-        Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kTuoteryhmaPicked, *list);
+        Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kChosenProductGroup, *list);
     groupLookup_.Free();
     if (chosen) ChooseGroup(*chosen);
 }

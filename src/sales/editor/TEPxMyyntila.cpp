@@ -10,6 +10,7 @@
 
 #include "common/Ckvl3lib.h"
 #include "common/Ckvl4struc.h"
+#include "data/DO3Henkkunta.h"
 #include "data/TO4Alvkoodi.h"
 #include "forms/FormWindowState.h"
 #include "forms/OrderRowTable.h"
@@ -23,7 +24,6 @@
 #include "sales/editor/TUIP3Myynlaji.h"
 #include "sales/editor/TUIP3Myyntiladialogs.h"
 #include "sales/editor/TUIP3RiviTiliointi.h"
-#include "till/terminal/TUIP3Kassmyynhenk.h"
 
 namespace myyntila_frame {
 

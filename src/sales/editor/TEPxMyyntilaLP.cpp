@@ -16,9 +16,9 @@
 #include "common/Ckvl3virhe.h"
 #include "common/Ckvl4struc.h"
 #include "data/CDAO3Asiakas.h"
+#include "forms/AreaWindowKinds.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/vcl/SysUtils.h"
-#include "printing/TUIP3Tulval.h"
 #include "products/ProductKeys.h"
 #include "sales/editor/TUIP3ImportMyyntuote.h"
 #include "sales/editor/TUIP3Toisryhm.h"
@@ -107,14 +107,13 @@ void TEPxMyyntilaLP::MenuTSahkoinenClick() {
 void TEPxMyyntilaLP::ChoosePrint(bool electronic) {
     using namespace myyntila_lp;
     OutputKind = 0;
-    int32_t kind = 0, mode = 0;
-    {
-        TUIP3TulvalTi dialog(this);
-        if (electronic) dialog.ButtonOk->hide();
-        if (dialog.ShowModal() != ui::mrOk) return;
-        kind = dialog.Choice;
-        mode = electronic ? kLpElectronicMode : dialog.Destination;
-    }
+    const Ckvl3formfactory::PrintChoice chosen =
+        Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kSalesPrintChoice, this, 5,
+                                         electronic ? Ckvl3formfactory::PrintChoiceDestination::Hidden
+                                                    : Ckvl3formfactory::PrintChoiceDestination::Shown);
+    if (!chosen.Accepted) return;
+    const int32_t kind = chosen.Document;
+    const int32_t mode = electronic ? kLpElectronicMode : chosen.Destination;
     if (kind < 1 || kind > 5) return;
     OutputKind = kind;
     OutputMode = mode;

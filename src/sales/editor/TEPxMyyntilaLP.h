@@ -12,7 +12,6 @@
 #include "sales/lists/TLPxAsvalask.h"
 
 class CKVL3Oblist;
-class TUIR3Asiakjalk;
 
 class TEPxMyyntilaLP : public TEPxMyyntilaLS {
   public:
@@ -68,7 +67,7 @@ class TEPxMyyntilaLP : public TEPxMyyntilaLS {
     void ResetHook() override;
     ui::TMenuItem* MenuNJalktuot = nullptr;
     ui::TMenuItem* MenuNJalktuotSeparator = nullptr;
-    TUIR3Asiakjalk* BackOrderWindow = nullptr;
+    ui::TForm* BackOrderWindow = nullptr;
     struct TakenBackOrderRow {
         int32_t List = 0;
         int16_t Row = 0;
@@ -87,7 +86,7 @@ class TEPxMyyntilaLP : public TEPxMyyntilaLS {
     // behaviour in a window made once and shown again; nothing without one.
     void MenuNMaksukayttClick();
     ui::TMenuItem* MenuNMaksukaytt = nullptr;
-    class PaymentBehaviourChild* PaymentBehaviour = nullptr;
+    QObject* PaymentBehaviour = nullptr;
     // --- end of payment behaviour ---
 
   private:

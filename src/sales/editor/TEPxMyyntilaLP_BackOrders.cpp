@@ -8,13 +8,13 @@
 #include "common/Ckvl3virhe.h"
 #include "data/CKVL3Oblist.h"
 #include "data/TO4Alvkoodi.h"
+#include "forms/AreaWindowKinds.h"
 #include "paradox/CDAO1Tuotteet.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/ui/WindowMessages.h"
 #include "reportframework/DO3Raportti.h"
-#include "reports/windows/TUIR3Asiakjalk.h"
 #include "sales/editor/TEPxMyyntilaLP.h"
 
 namespace tepxmyyntilalp_backorders {
@@ -52,23 +52,24 @@ void TEPxMyyntilaLP::WireBackOrderCommands() {
 void TEPxMyyntilaLP::MenuNJalktuotClick() {
     const DO3Asiakas* customer = Order->DeliveryCustomer.get();
     if (customer == nullptr || customer->RecordId == 0) return;
-    if (BackOrderWindow == nullptr) BackOrderWindow = ui::CreateForm<TUIR3Asiakjalk>(this);
-    BackOrderWindow->show();
-    BackOrderWindow->raise();
-    BackOrderWindow->RunForCustomer(*customer);
+    using namespace Ckvl3formfactory;
+    if (BackOrderWindow == nullptr) BackOrderWindow = OpenAreaWindow(kCustomerBackOrders, this);
+    OpenAreaWindow(kShowBackOrders, *BackOrderWindow, *customer);
     // Rows taken already are on this order, though still stored in their back orders.
     for (const auto& taken : TakenBackOrderRows) {
         DO3Raportti row;
         row.LISTA = taken.List;
         row.RIVI = taken.Row;
-        BackOrderWindow->RemoveRow(row);
+        OpenAreaWindow(kTakenBackOrder, *BackOrderWindow, row);
     }
 }
 
 void TEPxMyyntilaLP::Dispatch(ui::TMessage& message) {
-    const bool fromBackOrders = BackOrderWindow != nullptr && message.WParam == TUIR3Asiakjalk::kWindowId;
+    const bool fromBackOrders =
+        BackOrderWindow != nullptr && message.WParam == Ckvl3formfactory::kCustomerBackOrdersWindowId;
     if (fromBackOrders && message.Msg == ui::kMsgLookupAccepted) {
-        CKVL3Oblist* rows = BackOrderWindow->SelectedRows();
+        CKVL3Oblist* rows =
+            Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kChosenBackOrders, *BackOrderWindow);
         if (rows != nullptr && rows->Count() > 0) TakeBackOrderRows(*rows);
         return;
     }
@@ -129,7 +130,7 @@ void TEPxMyyntilaLP::TakeBackOrderRows(CKVL3Oblist& rows) {
         // Committed as if its quantity had been typed.
         QuantityOnEntry = 0;
         NumMaaraExit();
-        BackOrderWindow->RemoveRow(chosen);
+        Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kTakenBackOrder, *BackOrderWindow, chosen);
         MenuF3Click();
     }
 }

@@ -1,5 +1,5 @@
 #include "data/DO3Asiakas.h"
-#include "reports/windows/TUIR3Asiakmakayt.h"
+#include "forms/AreaWindowKinds.h"
 #include "sales/editor/TEPxMyyntilaLP.h"
 
 void TEPxMyyntilaLP::WirePaymentBehaviourCommands() {
@@ -7,11 +7,11 @@ void TEPxMyyntilaLP::WirePaymentBehaviourCommands() {
     MenuNMaksukaytt = MenuNaytaM->Add("Asiakkaan &maksukäyttäytyminen");
     MenuNMaksukaytt->OnClick = [this](QObject*) { MenuNMaksukayttClick(); };
     // A child of the editor: it goes with it, and frees the window on its closing notice.
-    PaymentBehaviour = new PaymentBehaviourChild(this);
+    PaymentBehaviour = Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kPaymentBehaviourKeeper, this);
 }
 
 void TEPxMyyntilaLP::MenuNMaksukayttClick() {
     const DO3Asiakas* customer = Order->BillingCustomer.get();
     if (customer == nullptr || customer->RecordId == 0) return;
-    PaymentBehaviour->Show(*customer);
+    Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kShowPaymentBehaviour, *PaymentBehaviour, *customer);
 }

@@ -14,15 +14,14 @@
 #include "data/CDAO3Asiakas.h"
 #include "data/CDAO3Sidososoite.h"
 #include "data/CF4DBReadKey.h"
+#include "data/DO3Henkkunta.h"
 #include "data/TO4Alvkoodi.h"
 #include "paradox/Ckvl1calc.h"
 #include "paradox/TDB1AAsiahint.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "products/CUIP2Tuotehaku.h"
-#include "products/CUIP2TuotehakuWiring.h"
 #include "sales/prices/AgreedPriceStore.h"
-#include "till/terminal/TUIP3Kassmyynhenk.h"
 
 namespace myyntila_entry {
 
@@ -70,7 +69,7 @@ TEPxMyyntilaLS::TEPxMyyntilaLS(ui::TForm* owner, const std::string& caption, int
     : TEPxMyyntila(owner, caption, sourcePhase) {
     ProductLookup = std::make_unique<CUIP2Tuotehaku>(this, 0, EditRyhma, EditTuotenumero, EditTuotenimi,
                                                      SBTuote, NumMaara, ProductTable.get(), false);
-    new CUIP2TuotehakuWiring(this, *ProductLookup, ProductRowLookup == 2);
+    ProductLookup->WireFields(this, ProductRowLookup == 2);
     SBTuote->OnClick = [this](QObject*) { ProductLookup->ShowProductList(); };
     PassCurrencyToLookup();
 
@@ -124,9 +123,7 @@ TEPxMyyntilaLS::~TEPxMyyntilaLS() {
                                &VatLookup, &ContactLookup, &MemoWindow})
         child->Free();
     // The focus leaving a row field as the fields go must not reach the freed lookup.
-    const QObjectList children = this->children();
-    for (QObject* child : children)
-        if (dynamic_cast<CUIP2TuotehakuWiring*>(child) != nullptr) delete child;
+    if (ProductLookup) delete ProductLookup->Wiring.data();
     ProductLookup.reset();
 }
 

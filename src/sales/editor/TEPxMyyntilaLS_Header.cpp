@@ -11,16 +11,16 @@
 #include "data/CDAO3Asiakas.h"
 #include "data/CDAO3Sidoshenk.h"
 #include "data/CF4DBReadKey.h"
+#include "data/CKVL3Business.h"
 #include "data/DO3Alvkoodi.h"
 #include "data/DO3Henkkunta.h"
 #include "data/DO3Maksehto.h"
 #include "data/DO3Sidoshenk.h"
 #include "data/DO3Toimehto.h"
 #include "data/DO3Toimtapa.h"
+#include "forms/AreaWindowKinds.h"
+#include "forms/TKVL3Tablelist.h"
 #include "forms/TKVL4Tableform.h"
-#include "parties/ContactListWindows.h"
-#include "parties/TUIL3Asiakas.h"
-#include "parties/TUIM3Asiakas.h"
 #include "platform/vcl/SysUtils.h"
 #include "products/CUIP2Tuotehaku.h"
 #include "sales/editor/TEPxMyyntilaLS.h"
@@ -335,7 +335,7 @@ bool TEPxMyyntilaLS::HeaderLookupAccepted(ui::TMessage& message) {
         if (vat) SetRowVatCode(vat->ALVTUNNUS);
         return true;
     }
-    if (auto* list = dynamic_cast<ContactList*>(ContactLookup.Accepted(message))) {
+    if (auto* list = dynamic_cast<TKVL3Tablelist*>(ContactLookup.Accepted(message))) {
         if (auto* dao = dynamic_cast<CDAO3Sidoshenk*>(list->Business()->Dao()))
             if (std::unique_ptr<DO3Sidoshenk> contact = dao->ReadCurrent())
                 EditTilausmerkki->SetAsString(contact->NIMI);
@@ -383,9 +383,9 @@ bool TEPxMyyntilaLS::HeaderLookupClosed(ui::TMessage& message) {
 void TEPxMyyntilaLS::ShowCustomerContacts(const DO3Asiakas& customer) {
     if (customer.RecordId == 0) return;
     if (!ContactLookup.List()) {
-        TUIL3Asiahenk* list = CreateAsiahenkLookup(this, true);
-        if (list) list->SetCustomer(customer);
-        ContactLookup.Hold(list, Ckvl3formfactory::kAsiahenkLookup);
+        ContactLookup.Hold(
+            Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kCustomerContacts, this, customer),
+            Ckvl3formfactory::kAsiahenkLookup);
     }
     if (ui::TForm* list = ContactLookup.List()) list->Show();
 }
@@ -393,9 +393,9 @@ void TEPxMyyntilaLS::ShowCustomerContacts(const DO3Asiakas& customer) {
 void TEPxMyyntilaLS::ShowCustomerMemo(const DO3Asiakas& customer) {
     if (customer.RecordId == 0) return;
     if (!MemoWindow.List()) {
-        std::unique_ptr<TUIM3Asiakas> memo(ui::CreateForm<TUIM3Asiakas>(this));
-        if (memo->SetCustomer(&customer) != 0) return;
-        MemoWindow.Hold(memo.release(), kAsiakasMemoWindowId);
+        ui::TForm* memo = Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kCustomerMemo, this, customer);
+        if (memo == nullptr) return;
+        MemoWindow.Hold(memo, Ckvl3formfactory::kCustomerMemoWindowId);
     }
     if (ui::TForm* memo = MemoWindow.List()) memo->Show();
 }

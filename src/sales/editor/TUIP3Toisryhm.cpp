@@ -3,8 +3,9 @@
 #include <QGridLayout>
 #include <memory>
 
+#include "forms/AreaWindowKinds.h"
+#include "forms/ListWindowBase.h"
 #include "paradox/TDB1ATuoteryhma.h"
-#include "products/TUIL1Tuoteryhma.h"
 
 TUIP3Toisryhm::TUIP3Toisryhm(ui::TForm* owner, TKVL1Database* module) : TKVL3OK(owner), module_(module) {
     SetCaption("Valitse ryhmä");
@@ -24,14 +25,17 @@ TUIP3Toisryhm::TUIP3Toisryhm(ui::TForm* owner, TKVL1Database* module) : TKVL3OK(
 
 void TUIP3Toisryhm::SBMyyntitiliClick() {
     if (GroupLookup.List() == nullptr)
-        GroupLookup.Hold(CreateTuoteryhmaLookup(this, module_), Ckvl3formfactory::kTuoteryhmaLookup);
+        GroupLookup.Hold(
+            Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kProductGroupLookup, this, module_),
+            Ckvl3formfactory::kTuoteryhmaLookup);
     if (ui::TForm* list = GroupLookup.List()) list->Show();
 }
 
 void TUIP3Toisryhm::OnLookupAccepted(ui::TMessage& message) {
-    auto* list = dynamic_cast<TUIL1Tuoteryhma*>(GroupLookup.Accepted(message));
+    auto* list = dynamic_cast<ListWindowBase*>(GroupLookup.Accepted(message));
     if (list == nullptr) return;
-    if (std::unique_ptr<COB1Tuoteryhma> group = list->GetSelectedGroup())
+    if (std::unique_ptr<COB1Tuoteryhma> group =
+            Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kChosenProductGroup, *list))
         EditRyhma->SetAsString(group->Ryhmaindex);
     list->CloseOnDeactivate = 0;
     GroupLookup.Free();

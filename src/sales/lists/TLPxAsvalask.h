@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "parties/TUIL3Asiakas.h"
+#include "forms/CustomerFollower.h"
 #include "sales/lists/TLPxMyynkeytG.h"
 #include "sales/lists/TLPxMyynkeytS.h"
 

@@ -14,11 +14,11 @@
 #include "data/CDAO3Sidoslaji.h"
 #include "data/DO3Asiakas.h"
 #include "data/DO3Sidoslaji.h"
+#include "forms/AreaWindowKinds.h"
 #include "forms/ListCommands.h"
 #include "forms/TKVL4Search.h"
 #include "paradox/LegacyTransaction.h"
 #include "paradox/TDB1AMyynkeyt.h"
-#include "parties/TUIP3Asiaryhm.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/vcl/TField.h"
 #include "sales/lists/CombinedInvoice.h"
@@ -165,9 +165,9 @@ void TLPxKausrivi::MenuVAsrekClick(QObject*) {
 }
 
 void TLPxKausrivi::MenuVAsryhmaClick(QObject*) {
-    TUIP3Asiaryhm dialog(this);
-    if (dialog.ShowModal() == ui::mrOk)
-        SelectByGroup(dialog.NumRyhmasta->AsInteger(), dialog.NumRyhmaan->AsInteger());
+    int32_t fromGroup = 0, toGroup = 0;
+    if (Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kCustomerGroupRange, this, fromGroup, toGroup))
+        SelectByGroup(fromGroup, toGroup);
 }
 
 void TLPxKausrivi::MenuNTilausClick(QObject*) {

@@ -14,6 +14,7 @@
 #include "data/DO3Myynrivilog.h"
 #include "data/TDB3Myyntirivilog.h"
 #include "data/TKVL3Database.h"
+#include "forms/AreaWindowKinds.h"
 #include "forms/ListCommands.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/LegacyTransaction.h"
@@ -23,7 +24,6 @@
 #include "paradox/TDB1AMyyntila.h"
 #include "platform/legacydb/TTable.h"
 #include "platform/vcl/TField.h"
-#include "reports/windows/TUIR3Myynpaino.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
 #include "sales/editor/TUIP3Henkvalinta.h"
 
@@ -97,7 +97,8 @@ TLPxMyynkeytE::TLPxMyynkeytE(ui::TForm* owner, int32_t windowId, TKVL1Database* 
     MenuNayta->Add("Myy&ntitilauksen paino")->OnClick = [this](QObject*) {
         MyynkeytRec rec;
         if (ReadCurrent(rec, false))
-            TUIR3Myynpaino::ShowFor(this, rec.Lista, UnpackText(rec.Toimnimi, sizeof rec.Toimnimi), false);
+            Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kDocumentWeightReport, this, rec.Lista,
+                                             UnpackText(rec.Toimnimi, sizeof rec.Toimnimi), false);
     };
     OnActivate = [this](ui::TForm*) { FormActivate(); };
     MenuTTulval = MenuTiedosto->Add("T&ulostusvalinta", QKeySequence(Qt::Key_F8));

@@ -8,13 +8,11 @@
 
 #include "common/Ckvl3virhe.h"
 #include "common/Ckvl4struc.h"
+#include "forms/AreaWindowKinds.h"
 #include "forms/ListCommands.h"
 #include "forms/WrittenFilesNotice.h"
 #include "platform/ui/Application.h"
 #include "platform/vcl/Variant.h"
-#include "printing/TUIP3Tulval.h"
-#include "printing/TUIQ3Kollitarr.h"
-#include "printing/TUIQ3Rahtikirja.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
 #include "sales/lists/TLPxMyynkeytE.h"
 #include "sales/output/CUIQ2Myyntulo.h"
@@ -50,24 +48,18 @@ int32_t TargetOfKind(int kind, int32_t phase, bool cashOnDelivery) {
 }  // namespace tlpxmyynkeyteprint
 
 void TLPxMyynkeytE::MenuTTulvalClick(QObject*) {
-    int kind = 0, mode = 0;
-    {
-        TUIP3TulvalKa dialog(this);
-        if (dialog.ShowModal() != ui::mrOk) return;
-        kind = dialog.Choice;
-        mode = dialog.Destination;
-    }
+    const Ckvl3formfactory::PrintChoice chosen = Ckvl3formfactory::OpenAreaWindow(
+        Ckvl3formfactory::kSalesPrintChoice, this, 7, Ckvl3formfactory::PrintChoiceDestination::Shown);
+    if (!chosen.Accepted) return;
+    const int kind = chosen.Document, mode = chosen.Destination;
     if (kind >= 1 && kind <= tlpxmyynkeyteprint::kPrintParcelLabels) PrintSelected(kind, mode);
 }
 
 void TLPxMyynkeytE::MenuTSahkoinenClick(QObject*) {
-    int kind = 0;
-    {
-        TUIP3TulvalKa dialog(this);
-        dialog.ButtonOk->hide();
-        if (dialog.ShowModal() != ui::mrOk) return;
-        kind = dialog.Choice;
-    }
+    const Ckvl3formfactory::PrintChoice chosen = Ckvl3formfactory::OpenAreaWindow(
+        Ckvl3formfactory::kSalesPrintChoice, this, 7, Ckvl3formfactory::PrintChoiceDestination::Hidden);
+    if (!chosen.Accepted) return;
+    const int kind = chosen.Document;
     if (kind >= 1 && kind <= tlpxmyynkeyteprint::kPrintParcelLabels) PrintSelected(kind, kMyyntuloElectronic);
 }
 
@@ -120,9 +112,10 @@ int TLPxMyynkeytE::PrintSelected(int kind, int mode) {
                     output.Run(kind, mode, 0);
                 } else if (kind == kPrintWaybill) {
                     // A cancelled or unnumbered waybill does not stop the run.
-                    TUIQ3Rahtikirja::PrintForOrder(this, order);
+                    Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kOrderWaybill, this, order);
                 } else if (kind == kPrintParcelLabels) {
-                    TUIQ3Kollitarr::PrintForOrder(this, order, mode == kMyyntuloPreview);
+                    Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kOrderParcelLabels, this, order,
+                                                     mode == kMyyntuloPreview);
                 }
             } catch (const std::exception& error) {
                 ShowError(0, error.what());
@@ -148,5 +141,5 @@ int TLPxMyynkeytE::PrintSelected(int kind, int mode) {
 }
 
 void TLPxMyynkeytE::PrintBlankWaybill() {
-    TUIQ3Rahtikirja::PrintBlank(this);
+    Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kBlankWaybill, this);
 }

@@ -11,6 +11,7 @@
 
 #include "common/Ckvl3lib.h"
 #include "common/Ckvl4struc.h"
+#include "forms/AreaWindowKinds.h"
 #include "forms/ListCommands.h"
 #include "forms/TKVL3Grid.h"
 #include "paradox/CDAO1Myyntila.h"
@@ -19,7 +20,6 @@
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1AMyyntila.h"
 #include "platform/vcl/TField.h"
-#include "reports/windows/TUIR3Myynpaino.h"
 #include "sales/lists/ListPaneWatch.h"
 
 namespace tlpxmyynkeyts {
@@ -119,7 +119,8 @@ TLPxMyynkeytS::TLPxMyynkeytS(ui::TForm* owner, int32_t windowId, TKVL1Database* 
     MenuNayta->Add("Myy&ntitilauksen paino")->OnClick = [this](QObject*) {
         MyynkeytRec rec;
         if (ReadCurrent(rec, false))
-            TUIR3Myynpaino::ShowFor(this, rec.Lista, UnpackText(rec.Toimnimi, sizeof rec.Toimnimi), false);
+            Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kDocumentWeightReport, this, rec.Lista,
+                                             UnpackText(rec.Toimnimi, sizeof rec.Toimnimi), false);
     };
     MenuV = MenuForm.Add("&Valitse");
     MenuVValinta = MenuV->Add("&Valitse");

@@ -15,6 +15,7 @@
 #include "common/Ckvl4struc.h"
 #include "data/CDAO3Sidosdet.h"
 #include "data/CKVL3Istunto.h"
+#include "forms/AreaWindowKinds.h"
 #include "forms/ListCommands.h"
 #include "forms/TKVL3Grid.h"
 #include "forms/WrittenFilesNotice.h"
@@ -26,10 +27,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/EntryFields.h"
 #include "platform/vcl/SysUtils.h"
-#include "printing/TUIP3Tulval.h"
 #include "reportframework/ReportFilters.h"
 #include "reportframework/TUIP3Aikavali.h"
-#include "reports/windows/TUIR3Myynpaino.h"
 #include "sales/TUIP3TulvalSa.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
 #include "sales/editor/TEPxMyyntilaLP.h"
@@ -291,21 +290,25 @@ int TLPxMyynsaat::WriteReminderCount(const MyynkeytRec& rec) {
 void TLPxMyynsaat::MenuNMyynpainoClick(QObject*) {
     MyynkeytRec rec{};
     if (ReadCurrent(rec, false))
-        TUIR3Myynpaino::ShowFor(this, rec.Lista, UnpackText(rec.Toimnimi, sizeof rec.Toimnimi), false);
+        Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kDocumentWeightReport, this, rec.Lista,
+                                         UnpackText(rec.Toimnimi, sizeof rec.Toimnimi), false);
 }
 
 void TLPxMyynsaat::MenuTTulvalClick(QObject*) {
-    TUIP3TulvalMy dialog(this);
-    if (dialog.ShowModal() != ui::mrOk || dialog.Choice == 0) return;
-    PrintSelected(dialog.Choice, dialog.Destination == kPrintToPreview ? kMyyntuloPreview : kMyyntuloPrint,
-                  false);
+    const Ckvl3formfactory::PrintChoice chosen = Ckvl3formfactory::OpenAreaWindow(
+        Ckvl3formfactory::kSalesPrintChoice, this, 2, Ckvl3formfactory::PrintChoiceDestination::Shown);
+    if (!chosen.Accepted || chosen.Document == 0) return;
+    PrintSelected(
+        chosen.Document,
+        chosen.Destination == Ckvl3formfactory::kPrintChoicePreview ? kMyyntuloPreview : kMyyntuloPrint,
+        false);
 }
 
 void TLPxMyynsaat::MenuTSahkoinenClick(QObject*) {
-    TUIP3TulvalMy dialog(this);
-    dialog.ButtonOk->setEnabled(false);
-    if (dialog.ShowModal() != ui::mrOk || dialog.Choice == 0) return;
-    PrintSelected(dialog.Choice, kMyyntuloElectronic, false);
+    const Ckvl3formfactory::PrintChoice chosen = Ckvl3formfactory::OpenAreaWindow(
+        Ckvl3formfactory::kSalesPrintChoice, this, 2, Ckvl3formfactory::PrintChoiceDestination::Disabled);
+    if (!chosen.Accepted || chosen.Document == 0) return;
+    PrintSelected(chosen.Document, kMyyntuloElectronic, false);
 }
 
 void TLPxMyynsaat::MenuTMaksmuisClick(QObject*) {
@@ -316,16 +319,17 @@ void TLPxMyynsaat::MenuTMaksmuisClick(QObject*) {
 }
 
 int TLPxMyynsaat::AskReminderOptions(MyynkeytRec& rec, int32_t& textChoice, double& fee, bool& feeFlag) {
-    TUIP3Huomlask dialog(this, rec.Huomautuksia);
-    dialog.ViewAsiakas->SetAsString(UnpackText(rec.Laskunimi, sizeof rec.Laskunimi));
-    dialog.RGMuistutus->SetItemIndex(textChoice);
-    dialog.ViewHuomautuksia->SetAsString(std::to_string(rec.Huomautuksia));
-    dialog.CBHuommaksu->SetChecked(feeFlag);
-    if (dialog.ShowModal() != ui::mrOk) return 1;
+    Ckvl3formfactory::ReminderOptions options;
+    options.Text = textChoice;
+    options.Fee = feeFlag;
+    if (!Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kReminderOptions, this,
+                                          UnpackText(rec.Laskunimi, sizeof rec.Laskunimi),
+                                          int32_t(rec.Huomautuksia), options))
+        return 1;
     rec.Huomautuksia = int16_t(rec.Huomautuksia + 1);
-    textChoice = dialog.RGMuistutus->ItemIndex();
-    feeFlag = dialog.CBHuommaksu->Checked();
-    if (feeFlag) fee = dialog.NumMaksu->AsFloat();
+    textChoice = options.Text;
+    feeFlag = options.Fee;
+    if (feeFlag) fee = options.Amount;
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "data/DO3Alvkoodi.h"
 #include "data/DO3Valuutta.h"
 #include "data/TO4Alvkoodi.h"
+#include "forms/AreaWindowKinds.h"
 #include "forms/Ckvl3printfactory.h"
 #include "forms/TKVL2FRGrid.h"
 #include "forms/TKVL3Slider.h"
@@ -21,7 +22,6 @@
 #include "forms/TKVL4Tableform.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "paradox/TKVL1Istunto.h"
-#include "parties/TUIP3AsiahintKop.h"
 #include "platform/legacydb/TQuery.h"
 #include "platform/vcl/TField.h"
 #include "products/CUIP2Tuotehaku.h"
@@ -176,8 +176,7 @@ void TAsiahintView::MenuTSahkoinenClick() {
 }
 
 void TAsiahintView::MenuKopioClick() {
-    std::unique_ptr<TUIP3AsiahintKop> dialog(ui::CreateForm<TUIP3AsiahintKop>(this, Data.get()));
-    dialog->ShowModal();
+    Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kAgreedPriceCopy, this, Data.get());
     Relist();
 }
 

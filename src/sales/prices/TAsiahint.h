@@ -19,10 +19,10 @@
 
 #include "data/DO3Asiakas.h"
 #include "forms/Ckvl3formfactory.h"
+#include "forms/CustomerFollower.h"
 #include "forms/TKVL1Tablelist.h"
 #include "forms/TKVL2Editdb.h"
 #include "paradox/TDB1AAsiahint.h"
-#include "parties/TUIL3Asiakas.h"
 
 class CUIP2Tuotehaku;
 class TDB1ATuotteet;

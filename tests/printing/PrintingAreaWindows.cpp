@@ -1,0 +1,9 @@
+// The printing tests open the windows of other areas as the program does.
+#include "support/AreaWindowsEnvironment.h"
+
+namespace {
+
+[[maybe_unused]] auto* const printingAreaWindows =
+    ::testing::AddGlobalTestEnvironment(new testsupport::AreaWindowsEnvironment);
+
+}  // namespace
