@@ -21,7 +21,6 @@
 #include "dbengine/components/TQDBTable.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataTable.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/TIndexDefinition.h"

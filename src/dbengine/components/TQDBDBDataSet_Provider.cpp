@@ -2,7 +2,6 @@
 // query component, and changes written through an SQL update object.
 #include "dbengine/components/TQDBQuery.h"
 #include "dbengine/components/TQDBUpdateSQL.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "platform/vcl/DBConsts.h"
 #include "platform/vcl/EDatabaseError.h"
 

@@ -195,6 +195,10 @@ void TQDBDataSet::CloseCursor() {
     handle_.reset();
 }
 
+std::unique_ptr<TDataCursor> TQDBDataSet::CreateHandle() {
+    return nullptr;
+}
+
 void TQDBDataSet::DestroyHandle() {
     if (!handle_) return;
     if (handle_->IsResultSet) {

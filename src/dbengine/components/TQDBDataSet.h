@@ -177,7 +177,7 @@ class TQDBDataSet : public TQDBBaseDataSet {
     virtual void ClearRangeAndFilterData();
     virtual void RestoreRangeAndFilterData();
     // The cursor to open; null here.
-    virtual std::unique_ptr<TDataCursor> CreateHandle() { return nullptr; }
+    virtual std::unique_ptr<TDataCursor> CreateHandle();
     virtual void DestroyHandle();
     virtual void InternalClearFieldDefs();
     virtual void PrepareCursor() {}

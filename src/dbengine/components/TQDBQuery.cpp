@@ -4,6 +4,7 @@
 
 #include "dbengine/components/ComponentMessages.h"
 #include "dbengine/core/TDataDirectory.h"
+#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/error/Win1252.h"
 #include "dbengine/sql/TQueryStatement.h"
 #include "platform/vcl/DBConsts.h"

@@ -6,6 +6,7 @@
 #include "dbengine/components/ComponentHandles.h"
 #include "dbengine/components/TQDBDatabase.h"
 #include "dbengine/components/TQDBQuery.h"
+#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/sql/TQueryStatement.h"
 #include "platform/vcl/SysUtils.h"
 

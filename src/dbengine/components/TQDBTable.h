@@ -16,7 +16,7 @@
 #include "dbengine/components/MaintenanceEvents.h"
 #include "dbengine/components/TQDBDataSet.h"
 #include "dbengine/components/TQDBFieldDefs.h"
-#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TDataCursor.h"  // AlterTable answers with the cursor's TDataLossReport
 #include "platform/vcl/TStream.h"
 
 namespace qdb {

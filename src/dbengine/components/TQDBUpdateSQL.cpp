@@ -3,7 +3,6 @@
 #include <cctype>
 
 #include "dbengine/components/TQDBQuery.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "platform/vcl/EDatabaseError.h"
 
 namespace qdb {

@@ -7,6 +7,7 @@
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/sql/TQueryStatement.h"
 #include "dbengine/util/AnsiCase.h"
 #include "dbengine/util/OSLayer.h"

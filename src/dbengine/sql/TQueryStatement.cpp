@@ -6,6 +6,7 @@
 
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataEngine.h"
+#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/sql/TDataQuery.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/QdbPaths.h"

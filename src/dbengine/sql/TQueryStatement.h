@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "dbengine/core/TDataDirectory.h"
-#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TDataCursorTypes.h"
 #include "dbengine/sql/SqlStatementKinds.h"
 #include "dbengine/util/TFieldDefinition.h"
 #include "dbengine/util/TSafeObject.h"

@@ -10,6 +10,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TRemoteLink.h"
+#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TRemoteCursorRequests.h"
 #include "dbengine/cursor/TTableStructureVerifier.h"
 #include "dbengine/sql/TQueryStatement.h"

@@ -9,7 +9,6 @@
 #include "dbengine/components/TQDBSession.h"
 #include "dbengine/components/TQDBTable.h"
 #include "dbengine/core/TDataSession.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/dialogs/TQDBPasswordDialog.h"
 #include "platform/ui/DialogRunner.h"
 #include "support/TempDir.h"

@@ -19,6 +19,7 @@
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TRemoteLink.h"
+#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/server/TDataServer.h"
 #include "dbengine/server/TRemoteSessionLink.h"
 #include "dbengine/sql/TQueryStatement.h"
