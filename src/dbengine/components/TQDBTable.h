@@ -16,7 +16,8 @@
 #include "dbengine/components/MaintenanceEvents.h"
 #include "dbengine/components/TQDBDataSet.h"
 #include "dbengine/components/TQDBFieldDefs.h"
-#include "dbengine/cursor/TDataCursor.h"  // AlterTable answers with the cursor's TDataLossReport
+#include "dbengine/cursor/TDataCursorTypes.h"
+#include "dbengine/cursor/TDataLossReport.h"
 #include "platform/vcl/TStream.h"
 
 namespace qdb {
@@ -219,7 +220,7 @@ class TQDBTable : public TQDBDBDataSet {
     TLogEvent OnUpgradeLog;
 
     // --- Altering, optimizing, copying (TQDBTable_Alter.cpp) -----------------------------
-    // Data-lost reports of an alteration: cause (TDataCursor::TDataLossCause),
+    // Data-lost reports of an alteration: cause (qdb::TDataLossCause),
     // the field or index name, and the answers (go on; do not ask again).
     using TDataLostEvent = std::function<void(TQDBTable& sender, uint8_t cause, const std::string& context,
                                               bool& continueOperation, bool& stopAsking)>;
@@ -233,7 +234,7 @@ class TQDBTable : public TQDBDBDataSet {
     // after the highest in use. Losses go to OnDataLost; without it they are
     // refused (an engine error, the table unchanged) unless acceptDataLoss.
     // discard deletes the old files instead of keeping them as backups.
-    TDataCursor::TDataLossReport AlterTable(int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion,
+    qdb::TDataLossReport AlterTable(int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion,
                                             bool encrypted, const std::string& password,
                                             const std::string& description, int32_t indexPageSize,
                                             int32_t blobBlockSize, int32_t lastAutoIncValue,

@@ -69,7 +69,7 @@ bool ForwardDataLost(uint32_t userData, uint8_t cause, std::string_view context,
 
 }  // namespace
 
-TDataCursor::TDataLossReport TQDBTable::AlterTable(
+qdb::TDataLossReport TQDBTable::AlterTable(
     int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion, bool encrypted,
     const std::string& password, const std::string& description, int32_t indexPageSize, int32_t blobBlockSize,
     int32_t lastAutoIncValue, const std::string& textIndexFields,
@@ -120,13 +120,13 @@ TDataCursor::TDataLossReport TQDBTable::AlterTable(
     cursor.Exclusive = true;
     cursor.SetProgressCallback(scope.Handle(), &ForwardProgress<&TQDBTable::OnAlterProgress>);
     if (OnDataLost) cursor.SetDataLostCallback(scope.Handle(), &ForwardDataLost);
-    TDataCursor::TDataLossReport report = TTableAlteration(cursor).AlterTable(
+    qdb::TDataLossReport report = TTableAlteration(cursor).AlterTable(
         localeID, userMajorVersion, userMinorVersion, encrypted, Utf8ToWin1252(password),
         Utf8ToWin1252(description), indexPageSize, blobBlockSize, lastAutoIncValue, stopWords.get(),
         StringToCharSet(Utf8ToWin1252(textIndexSpaceChars)),
         StringToCharSet(Utf8ToWin1252(textIndexIncludeChars)), discard, bool(OnAlterProgress),
         bool(OnDataLost), uint16_t(fields.size()), fields.data(), uint8_t(secondary), indexes.data(),
-        acceptDataLoss ? TDataCursor::kAcceptAnyLoss : TDataCursor::kAcceptNoLoss);
+        acceptDataLoss ? qdb::kAcceptAnyLoss : qdb::kAcceptNoLoss);
     indexDefs_->SetUpdated(false);
     return report;
 }

@@ -29,6 +29,7 @@
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TableFileServices.h"
 #include "dbengine/cursor/TDataCursorTypes.h"
+#include "dbengine/cursor/TDataLossReport.h"
 #include "dbengine/cursor/TFilter.h"
 #include "dbengine/cursor/TRemoteCursorRequests.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
@@ -581,35 +582,6 @@ class TDataCursor : public TSafeObject,
     void InternalBackupTable();
     // The closed table's files moved to the name in the directory, normal extensions.
     void InternalRestoreTable(TDataDirectory& target, std::string_view name);
-
-    // --- What an alteration may lose (TTableAlteration.h) --------------------------------
-    // Why a value, field or record could not be carried into the altered table.
-    enum TDataLossCause : uint8_t {
-        dlUnknown = 0,
-        dlKeyViolation = 1,
-        dlValidityCheckFail = 2,
-        dlFieldDeletion = 3,
-        dlFieldConversion = 4,
-    };
-    static constexpr uint8_t kDataLossCauses = 5;
-    static constexpr uint8_t kAcceptNoLoss = 0;
-    static constexpr uint8_t kAcceptAnyLoss = 0x1F;
-    static constexpr uint8_t AcceptLoss(TDataLossCause cause) { return uint8_t(1u << cause); }
-    // What an alteration gave up: counts per cause and the first losses with
-    // their context (field or index name).
-    struct TDataLossReport {
-        struct TItem {
-            TDataLossCause Cause = dlUnknown;
-            std::string Context;
-            int32_t RecordID = 0;
-        };
-        static constexpr size_t kMaxItems = 100;
-        std::array<int32_t, kDataLossCauses> Counts{};
-        std::vector<TItem> Items;
-        // The caller's callback stopped the alteration: the table is unchanged.
-        bool Stopped = false;
-        int32_t Total() const;
-    };
 
     // --- BLOB handles (TDataCursor_Blobs.cpp) ----------------------------------------
     // A BLOB field in a record image: 0 u8 null flag, 1 i32 the chain's first

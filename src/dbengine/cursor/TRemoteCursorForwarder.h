@@ -102,7 +102,7 @@ class TRemoteCursorForwarder {
     void RemoteRenameTable(std::string_view newName);
     void RemoteEmptyTable();
     TDataHeader RemoteGetDataHeader(std::string& password);
-    TDataCursor::TDataLossReport RemoteAlterTable(
+    qdb::TDataLossReport RemoteAlterTable(
         int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion, bool encrypted,
         std::string_view password, std::string_view description, int32_t indexPageSize, int32_t blobBlockSize,
         int32_t lastAutoIncValue, const TLocaleStringList* stopWords, const TCharSet& spaceChars,

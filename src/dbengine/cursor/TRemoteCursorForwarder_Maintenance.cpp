@@ -97,7 +97,7 @@ TDataHeader TRemoteCursorForwarder::RemoteGetDataHeader(std::string& password) {
     return header;
 }
 
-TDataCursor::TDataLossReport TRemoteCursorForwarder::RemoteAlterTable(
+qdb::TDataLossReport TRemoteCursorForwarder::RemoteAlterTable(
     int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion, bool encrypted,
     std::string_view password, std::string_view description, int32_t indexPageSize, int32_t blobBlockSize,
     int32_t lastAutoIncValue, const TLocaleStringList* stopWords, const TCharSet& spaceChars,
@@ -108,7 +108,7 @@ TDataCursor::TDataLossReport TRemoteCursorForwarder::RemoteAlterTable(
     // the answers to the server's questions; any other stops the alteration.
     const auto installed = cursor_.dataLost_;
     const bool answerByMask =
-        cursor_.dataLost_.Callback == nullptr && acceptedLosses != TDataCursor::kAcceptNoLoss;
+        cursor_.dataLost_.Callback == nullptr && acceptedLosses != qdb::kAcceptNoLoss;
     if (answerByMask) cursor_.dataLost_ = {acceptedLosses, &AnswerByAcceptedLosses};
     struct TRestore {
         TCursorCallback<TDataLostCallback>& Slot;

@@ -55,7 +55,7 @@ uint16_t TextLengthOf(const uint8_t* bytes, size_t capacity) {
 
 }  // namespace
 
-int32_t TDataCursor::TDataLossReport::Total() const {
+int32_t TDataLossReport::Total() const {
     int32_t total = 0;
     for (int32_t count : Counts) total += count;
     return total;
@@ -84,7 +84,7 @@ struct TTableAlteration::TAlterState {
     // For each current field position (from 1), the new field position that
     // receives its values, 0 when the field is dropped.
     std::vector<uint16_t> Targets;
-    TDataCursor::TDataLossReport Report;
+    qdb::TDataLossReport Report;
     bool ContinueOperation = true;
     bool StopAsking = false;
     // The engine error that ends a refused alteration.
@@ -93,7 +93,7 @@ struct TTableAlteration::TAlterState {
     std::string RefusalIndex;
 };
 
-TDataCursor::TDataLossReport TTableAlteration::AlterTable(
+qdb::TDataLossReport TTableAlteration::AlterTable(
     int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion, bool encrypted,
     std::string_view password, std::string_view description, int32_t indexPageSize, int32_t blobBlockSize,
     int32_t lastAutoIncValue, const TLocaleStringList* stopWords, const TCharSet& spaceChars,
@@ -249,7 +249,7 @@ void TTableAlteration::AlterIndexes(TAlterState& state) {
                     const std::string name = cursor_.IndexFile().GetIndexDefinition(uint8_t(violated)).Name;
                     // Taken out only once the rebuild is kept: a stopped one
                     // restores the index file, which must still match the records.
-                    if (ReportLoss(state, TDataCursor::dlKeyViolation, name, GetRecordID(image.data()), true,
+                    if (ReportLoss(state, qdb::dlKeyViolation, name, GetRecordID(image.data()), true,
                                    QDB_KEYVIOL))
                         duplicates.push_back(r);
                 } else {
@@ -286,22 +286,22 @@ void TTableAlteration::AlterIndexes(TAlterState& state) {
 
 // Whether the alteration goes on after a loss. always: reported even after
 // the callback asked not to be asked again.
-bool TTableAlteration::ReportLoss(TAlterState& state, TDataCursor::TDataLossCause cause,
+bool TTableAlteration::ReportLoss(TAlterState& state, qdb::TDataLossCause cause,
                                   std::string_view context, int32_t recordID, bool always,
                                   uint16_t errorCode) {
-    TDataCursor::TDataLossReport& report = state.Report;
+    qdb::TDataLossReport& report = state.Report;
     ++report.Counts[cause];
-    if (report.Items.size() < TDataCursor::TDataLossReport::kMaxItems)
+    if (report.Items.size() < qdb::TDataLossReport::kMaxItems)
         report.Items.push_back({cause, std::string(context), recordID});
     if (cursor_.HasDataLostCallback()) {
         if (always || !state.StopAsking)
             cursor_.DoDataLost(cause, context, state.ContinueOperation, state.StopAsking);
         return state.ContinueOperation;
     }
-    if (state.AcceptedLosses & cursor_.AcceptLoss(cause)) return true;
+    if (state.AcceptedLosses & AcceptLoss(cause)) return true;
     state.ContinueOperation = false;
     state.RefusalCode = errorCode;
-    if (cause == TDataCursor::dlKeyViolation)
+    if (cause == qdb::dlKeyViolation)
         state.RefusalIndex = std::string(context);
     else
         state.RefusalField = std::string(context);
@@ -410,7 +410,7 @@ void TTableAlteration::CarryAlteredRecord(TAlterState& state, TDataCursor& targe
         if (q == 0) {
             // A dropped field loses something only where it held a value.
             if (!isNull)
-                carried = ReportLoss(state, TDataCursor::dlFieldDeletion, from.Name, recordID, false,
+                carried = ReportLoss(state, qdb::dlFieldDeletion, from.Name, recordID, false,
                                      QDB_INVALIDFLDTYPE);
             continue;
         }
@@ -436,7 +436,7 @@ void TTableAlteration::CarryAlteredRecord(TAlterState& state, TDataCursor& targe
                 const uint8_t* text = image.data() + from.Offset + 1;
                 content.assign(text, text + TextLengthOf(text, from.PhysicalSize));
             } else {
-                carried = ReportLoss(state, TDataCursor::dlFieldConversion, from.Name, recordID, false,
+                carried = ReportLoss(state, qdb::dlFieldConversion, from.Name, recordID, false,
                                      QDB_INVALIDFLDTYPE);
                 continue;
             }
@@ -454,10 +454,10 @@ void TTableAlteration::CarryAlteredRecord(TAlterState& state, TDataCursor& targe
         // A text cut to a shorter field is a loss as well, though the rest is kept.
         if (converted && to.DataType == NativeType::String && to.SubType != NativeSubType::WideChar &&
             TextLengthOf(value.data(), value.size()) > std::max<int>(0, to.PhysicalSize - 1))
-            carried = ReportLoss(state, TDataCursor::dlFieldConversion, from.Name, recordID, false,
+            carried = ReportLoss(state, qdb::dlFieldConversion, from.Name, recordID, false,
                                  QDB_INVALIDFLDTYPE);
         if (!converted) {
-            carried = ReportLoss(state, TDataCursor::dlFieldConversion, from.Name, recordID, false,
+            carried = ReportLoss(state, qdb::dlFieldConversion, from.Name, recordID, false,
                                  QDB_INVALIDFLDTYPE);
             continue;
         }
@@ -475,15 +475,15 @@ void TTableAlteration::CarryAlteredRecord(TAlterState& state, TDataCursor& targe
         const auto* engineError = dynamic_cast<const EQDBEngineError*>(&e);
         const uint16_t code = engineError ? engineError->ErrorCode() : 0;
         if (code == QDB_KEYVIOL) {
-            ReportLoss(state, TDataCursor::dlKeyViolation, Utf8ToWin1252(engineError->ErrorIndexName()),
+            ReportLoss(state, qdb::dlKeyViolation, Utf8ToWin1252(engineError->ErrorIndexName()),
                        recordID, true, code);
         } else if (code == QDB_MINVALERR || code == QDB_MAXVALERR || code == QDB_REQDERR) {
-            ReportLoss(state, TDataCursor::dlValidityCheckFail, Utf8ToWin1252(engineError->ErrorFieldName()),
+            ReportLoss(state, qdb::dlValidityCheckFail, Utf8ToWin1252(engineError->ErrorFieldName()),
                        recordID, true, code);
         } else {
             // Anything else is no loss to accept: the alteration fails and the table stays.
             if (!cursor_.HasDataLostCallback()) throw;
-            ReportLoss(state, TDataCursor::dlUnknown, {}, recordID, true, code);
+            ReportLoss(state, qdb::dlUnknown, {}, recordID, true, code);
         }
     }
 }

@@ -3,7 +3,7 @@
 // complete, or, where the change allows, only headers or secondary indexes
 // are rewritten. The cursor names the table and gives its files, locks and
 // callbacks; this lives for the call. What an alteration may lose is
-// TDataCursor's TDataLossCause and TDataLossReport.
+// TDataLossCause and TDataLossReport (TDataLossReport.h).
 //
 // Errors: engine errors (EQDBEngineError) naming the table; after a failure
 // the old table stands as it was.
@@ -31,13 +31,13 @@ class TTableAlteration {
     // acceptedLosses (AcceptLoss bits) is accepted and counted, any other
     // stops the alteration with the matching engine error and the table
     // unchanged. stopWords null and empty character sets keep the table's.
-    TDataCursor::TDataLossReport AlterTable(
+    qdb::TDataLossReport AlterTable(
         int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion, bool encrypted,
         std::string_view password, std::string_view description, int32_t indexPageSize, int32_t blobBlockSize,
         int32_t lastAutoIncValue, const TLocaleStringList* stopWords, const TCharSet& spaceChars,
         const TCharSet& includeChars, bool noBackup, bool hasProgressHandler, bool hasDataLostHandler,
         uint16_t fieldCount, TFieldDefinition* fields, uint8_t indexCount, TIndexDefinition* indexes,
-        uint8_t acceptedLosses = TDataCursor::kAcceptNoLoss);
+        uint8_t acceptedLosses = qdb::kAcceptNoLoss);
     // Closed, exclusive, writable cursor: the records rewritten in the order
     // of the index (empty: primary) into a new table that replaces the old
     // files once complete and flushed. Returns the records written.
@@ -55,7 +55,7 @@ class TTableAlteration {
     struct TAlterState;
     void AlterRestructure(TAlterState& state);
     void CarryAlteredRecord(TAlterState& state, TDataCursor& target, const uint8_t* source, uint8_t* buffer);
-    bool ReportLoss(TAlterState& state, TDataCursor::TDataLossCause cause, std::string_view context,
+    bool ReportLoss(TAlterState& state, qdb::TDataLossCause cause, std::string_view context,
                     int32_t recordID, bool always, uint16_t errorCode);
     void AlterHeaderOnly(TAlterState& state);
     // Only secondary indexes changed: those rebuilt from the records over a

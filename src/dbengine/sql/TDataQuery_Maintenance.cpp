@@ -234,7 +234,7 @@ void TDataQuery::ExecuteAlterTableQuery() {
         BlobBlockSize, LastAutoInc, StopWordsGiven ? &stopWords : nullptr,
         SpaceCharsGiven ? SpaceChars : TCharSet(), IncludeCharsGiven ? IncludeChars : TCharSet(), NoBackup,
         false, false, uint16_t(definitions.Fields.size()), definitions.Fields.data(), IndexDefinitionCount,
-        definitions.Indexes.data(), TDataCursor::AcceptLoss(TDataCursor::dlFieldDeletion));
+        definitions.Indexes.data(), qdb::AcceptLoss(qdb::dlFieldDeletion));
 }
 
 void TDataQuery::ExecuteEmptyTableQuery() {

@@ -46,7 +46,7 @@ class TableAlter : public ::testing::Test {
         }
         table_->Close();
     }
-    TDataCursor::TDataLossReport Alter(bool acceptDataLoss = false) {
+    qdb::TDataLossReport Alter(bool acceptDataLoss = false) {
         return table_->AlterTable(0, 1, 0, false, "", "Items", 4096, 512, -1, "", nullptr, "", "", false,
                                   acceptDataLoss);
     }
@@ -98,7 +98,7 @@ TEST_F(TableAlter, DroppingValuesNeedsAHandlerOrAcceptance) {
     DropQty();
     const auto report = Alter();
     EXPECT_EQ(heard, std::vector<std::string>{"3:QTY"});
-    EXPECT_EQ(report.Counts[TDataCursor::dlFieldDeletion], 3);
+    EXPECT_EQ(report.Counts[qdb::dlFieldDeletion], 3);
     EXPECT_EQ(Column("NAME"), (std::vector<std::string>{"ruuvi", "mutteri", "aluslevy"}));
 }
 

@@ -18,7 +18,7 @@ using namespace qdb::cursortest;
 namespace {
 
 namespace fs = std::filesystem;
-using Cause = TDataCursor::TDataLossCause;
+using Cause = qdb::TDataLossCause;
 
 constexpr int kRows = 3000;
 
@@ -67,7 +67,7 @@ class AlterTable : public ::testing::Test, protected IndexFixture {
         s.Indexes[31] = index.GetIndexDefinition(31);
         return s;
     }
-    TDataCursor::TDataLossReport Alter(Structure s, uint8_t accepted = TDataCursor::kAcceptNoLoss,
+    qdb::TDataLossReport Alter(Structure s, uint8_t accepted = qdb::kAcceptNoLoss,
                                        bool noBackup = false, TDataLostCallback* callback = nullptr) {
         TDataCursor cursor(directory_);
         cursor.SetTableName("tuote");
@@ -77,7 +77,7 @@ class AlterTable : public ::testing::Test, protected IndexFixture {
                                                    noBackup, false, false, uint16_t(s.Fields.size()),
                                                    s.Fields.data(), s.IndexCount, s.Indexes.data(), accepted);
     }
-    uint16_t AlterError(Structure s, uint8_t accepted = TDataCursor::kAcceptNoLoss) {
+    uint16_t AlterError(Structure s, uint8_t accepted = qdb::kAcceptNoLoss) {
         return ErrorOf([&] { Alter(std::move(s), accepted); });
     }
     std::vector<std::string> Files() {
@@ -169,8 +169,8 @@ TEST_F(AlterTable, AddsDropsRetypesAndReordersFieldsKeepingRecordsIDsAndIndexes)
     TFieldDefinition hinta = Field(9, "HINTA", NativeType::Integer);
     hinta.DefaultValue = "5";
     s.Fields = {koodi, *ByName(s, "NIMI"), hinta, *ByName(s, "ID")};
-    const auto report = Alter(s, TDataCursor::AcceptLoss(TDataCursor::dlFieldDeletion));
-    EXPECT_EQ(report.Counts[TDataCursor::dlFieldDeletion], kRows / 10);
+    const auto report = Alter(s, qdb::AcceptLoss(qdb::dlFieldDeletion));
+    EXPECT_EQ(report.Counts[qdb::dlFieldDeletion], kRows / 10);
     EXPECT_EQ(report.Total(), kRows / 10);
 
     const auto after = Rows();
@@ -216,17 +216,17 @@ TEST_F(AlterTable, AFailedConversionChangesNothingUnlessTheLossIsAccepted) {
     LossLog log;
     gLossLog = &log;
     log.Continue = false;
-    auto stopped = Alter(s, TDataCursor::kAcceptNoLoss, false, &RecordLoss);
+    auto stopped = Alter(s, qdb::kAcceptNoLoss, false, &RecordLoss);
     EXPECT_TRUE(stopped.Stopped);
     EXPECT_EQ(log.Reports,
-              (std::vector<std::pair<uint8_t, std::string>>{{TDataCursor::dlFieldConversion, "KOODI"}}));
+              (std::vector<std::pair<uint8_t, std::string>>{{qdb::dlFieldConversion, "KOODI"}}));
     EXPECT_EQ(Files(), filesBefore);
     EXPECT_EQ(Rows(), rowsBefore);
 
     // Accepted: the value is lost (the field keeps its default) and reported.
-    const auto report = Alter(s, TDataCursor::AcceptLoss(TDataCursor::dlFieldConversion));
+    const auto report = Alter(s, qdb::AcceptLoss(qdb::dlFieldConversion));
     ASSERT_EQ(report.Items.size(), 1u);
-    EXPECT_EQ(report.Items[0].Cause, TDataCursor::dlFieldConversion);
+    EXPECT_EQ(report.Items[0].Cause, qdb::dlFieldConversion);
     EXPECT_EQ(report.Items[0].Context, "KOODI");
     const auto rows = Rows();
     EXPECT_EQ(rows[4].at("KOODI"), "null");
@@ -243,19 +243,19 @@ TEST_F(AlterTable, DroppingAFieldWithValuesOrMakingAnIndexUniqueOverDuplicatesNe
     };
     const std::vector<Case> cases = {
         {"drop memo", [](Structure& s) { s.Fields.erase(s.Fields.begin() + 3); }, QDB_INVALIDFLDTYPE,
-         TDataCursor::dlFieldDeletion},
+         qdb::dlFieldDeletion},
         {"unique over duplicates",
          [](Structure& s) {
              s.Indexes[1].Unique = true;
              s.Indexes[1].KeySize = uint16_t(s.Indexes[1].KeySize - NonUniqueKeySuffixSize);
          },
-         QDB_KEYVIOL, TDataCursor::dlKeyViolation},
+         QDB_KEYVIOL, qdb::dlKeyViolation},
         {"text cut short",
          [](Structure& s) {
              ByName(s, "KOODI")->Size = 2;
              UpdateFieldSize(*ByName(s, "KOODI"));
          },
-         QDB_INVALIDFLDTYPE, TDataCursor::dlFieldConversion},
+         QDB_INVALIDFLDTYPE, qdb::dlFieldConversion},
     };
     SetKoodi(1, "1000");  // too long for two characters
     {
@@ -280,10 +280,10 @@ TEST_F(AlterTable, DroppingAFieldWithValuesOrMakingAnIndexUniqueOverDuplicatesNe
     gLossLog = &log;
     Structure s = Current();
     cases[1].change(s);
-    const auto report = Alter(s, TDataCursor::kAcceptNoLoss, true, &RecordLoss);
-    EXPECT_EQ(report.Counts[TDataCursor::dlKeyViolation], 1);
+    const auto report = Alter(s, qdb::kAcceptNoLoss, true, &RecordLoss);
+    EXPECT_EQ(report.Counts[qdb::dlKeyViolation], 1);
     EXPECT_EQ(log.Reports,
-              (std::vector<std::pair<uint8_t, std::string>>{{TDataCursor::dlKeyViolation, "Nimi"}}));
+              (std::vector<std::pair<uint8_t, std::string>>{{qdb::dlKeyViolation, "Nimi"}}));
     EXPECT_EQ(Rows().size(), rowsBefore.size() - 1);
     gLossLog = nullptr;
 }
@@ -326,7 +326,7 @@ TEST_F(AlterTable, AnIndexChangeRebuildsOnlyTheIndexesAndKeepsTheOldIndexFile) {
     LossLog log;
     gLossLog = &log;
     log.Continue = false;
-    EXPECT_TRUE(Alter(s, TDataCursor::kAcceptNoLoss, false, &RecordLoss).Stopped);
+    EXPECT_TRUE(Alter(s, qdb::kAcceptNoLoss, false, &RecordLoss).Stopped);
     EXPECT_EQ(Rows(), withDuplicate);
     EXPECT_FALSE(Open("tuote")->IsUniqueIndex(2));
     gLossLog = nullptr;
@@ -335,7 +335,7 @@ TEST_F(AlterTable, AnIndexChangeRebuildsOnlyTheIndexesAndKeepsTheOldIndexFile) {
 TEST_F(AlterTable, NoBackupLeavesOnlyTheNewFiles) {
     Structure s = Current();
     s.Fields.push_back(Field(7, "UUSI", NativeType::Integer));
-    Alter(s, TDataCursor::kAcceptNoLoss, true);
+    Alter(s, qdb::kAcceptNoLoss, true);
     EXPECT_EQ(Files(), (std::vector<std::string>{"qdb.lck", "tuote.blb", "tuote.dat", "tuote.idx"}));
     EXPECT_EQ(Rows().size(), size_t(kRows));
 }
