@@ -7,8 +7,8 @@
 #include "app/MenuWindows.h"
 #include "edocs/FinvoiceDispatch.h"
 #include "edocs/TUIP3Avaaverkkolasku.h"
+#include "printing/EInvoiceWriting.h"
 #include "reports/windows/TUIR3Factoring.h"
-#include "sales/output/EInvoiceWriting.h"
 
 void RegisterEdocsMenuWindows(MenuWindows& windows) {
     windows.Register("MenuRFactoring",

@@ -6,6 +6,7 @@
 
 #include "app/MenuWindows.h"
 #include "forms/AreaWindowKinds.h"
+#include "printing/CUIQ2Myyntulo.h"
 #include "printing/TUIP3Tulval.h"
 #include "printing/TUIQ3Kollitarr.h"
 #include "printing/TUIQ3Ostotulo.h"
@@ -41,6 +42,13 @@ void RegisterPrintingMenuWindows(MenuWindows&) {
     Ckvl3formfactory::RegisterAreaWindow(
         Ckvl3formfactory::kOrderWaybill, std::function([](ui::TForm* owner, COB1Myyntila& order) {
             return TUIQ3Rahtikirja::PrintForOrder(owner, dynamic_cast<BC1Myyntila&>(order));
+        }));
+    Ckvl3formfactory::RegisterAreaWindow(
+        Ckvl3formfactory::kSalesDocumentOutput,
+        std::function([](ui::TForm* owner, bool rtfLayout, COB1Myyntila& document, int32_t kind, int32_t mode,
+                         int32_t reminderTextChoice) {
+            CUIQ2Myyntulo output(owner, rtfLayout, &dynamic_cast<BC1Myyntila&>(document));
+            output.Run(kind, mode, reminderTextChoice);
         }));
     Ckvl3formfactory::RegisterAreaWindow(Ckvl3formfactory::kBlankWaybill, std::function([](ui::TForm* owner) {
                                              return TUIQ3Rahtikirja::PrintBlank(owner);

@@ -33,6 +33,17 @@ namespace ui {
 class TForm;
 }
 
+// The sales documents' kinds and output modes (kSalesDocumentOutput).
+inline constexpr int32_t kMyyntuloDeliveryNote = 1;
+inline constexpr int32_t kMyyntuloInvoice = 2;
+inline constexpr int32_t kMyyntuloCashInvoice = 3;
+inline constexpr int32_t kMyyntuloConfirmation = 4;
+inline constexpr int32_t kMyyntuloWorkOrder = 5;
+inline constexpr int32_t kMyyntuloReminder = 17;
+inline constexpr int32_t kMyyntuloPrint = 0;
+inline constexpr int32_t kMyyntuloPreview = 1;
+inline constexpr int32_t kMyyntuloElectronic = 2;
+
 namespace Ckvl3formfactory {
 
 // The printing area.
@@ -75,6 +86,14 @@ enum class PurchaseOrderOutput { Printer, Preview, Electronic };
 inline constexpr AreaWindow<std::string(const COB1Ostokeyt& phase, const COV1Ostotila& header,
                                         const CKVL3Oblist& rows, PurchaseOrderOutput output)>
     kPurchaseOrderOutput{7};
+// The sales documents' output (printing/CUIQ2Myyntulo.h), the document being the
+// sales area's order object: its print form made on the owner (the RTF layout flag),
+// then run for the kind (kMyyntulo* above the namespace) in the mode with the
+// reminder text choice (0 but from the reminder dialog); faults propagate as the
+// output's exceptions.
+inline constexpr AreaWindow<void(ui::TForm* owner, bool rtfLayout, COB1Myyntila& document, int32_t kind,
+                                 int32_t mode, int32_t reminderTextChoice)>
+    kSalesDocumentOutput{8};
 
 // The parties area.
 // The customer's contact picker (lookup 207, its choice read as in the lookup

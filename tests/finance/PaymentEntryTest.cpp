@@ -14,8 +14,8 @@
 #include "PaymentTestSupport.h"
 #include "common/Ckvl3virhe.h"
 #include "common/Ckvl4struc.h"
-#include "finance/TEPxMyynmaks.h"
 #include "platform/ui/WindowMessages.h"
+#include "sales/ledger/TEPxMyynmaks.h"
 #include "support/NewCompany.h"
 #include "support/WindowDriving.h"
 

@@ -12,7 +12,6 @@
 
 #include "common/Ckvl4struc.h"
 #include "data/CDAO3Numesarj.h"
-#include "finance/TEPxMyynmaks.h"
 #include "paradox/LegacyTransaction.h"
 #include "paradox/PackedText.h"
 #include "paradox/TDB1AMyynkeyt.h"
@@ -21,6 +20,7 @@
 #include "paradox/TKVL1Database.h"
 #include "platform/ui/TForm.h"
 #include "platform/vcl/SysUtils.h"
+#include "sales/ledger/TEPxMyynmaks.h"
 
 namespace paymenttest {
 

@@ -15,8 +15,8 @@
 #include "common/Ckvl4struc.h"
 #include "data/CDAO3Numesarj.h"
 #include "data/TKVL3Database.h"
-#include "finance/TEPxMyynmaks.h"
 #include "paradox/TKVL1Database.h"
+#include "sales/ledger/TEPxMyynmaks.h"
 #include "support/NewCompany.h"
 #include "support/OtherWorkstation.h"
 

@@ -29,6 +29,7 @@
 #include "platform/report/ReportTestSupport.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/WindowDriver.h"
+#include "printing/CUIQ2Myyntulo.h"
 #include "printing/MyyntuloTestSupport.h"
 #include "printing/TUIP3Kollitarra.h"
 #include "printing/TUIP3Rahtikirja.h"
@@ -39,7 +40,6 @@
 #include "sales/editor/TEPxMyyntilaLA.h"
 #include "sales/lists/TLPxLaskutus.h"
 #include "sales/lists/TLPxPhaseWindows.h"
-#include "sales/output/CUIQ2Myyntulo.h"
 #include "support/WindowDriving.h"
 
 namespace printrunstest {

@@ -34,7 +34,7 @@ TEST(AreaWindowKinds, TheProgramRegistersAnOpenerForEveryKindEachOnItsOwnId) {
     seenIds.clear();
     using namespace Ckvl3formfactory;
     ExpectRegistered("printing", kSalesPrintChoice, kPurchasePrintChoice, kReminderOptions, kOrderWaybill,
-                     kBlankWaybill, kOrderParcelLabels, kPurchaseOrderOutput);
+                     kBlankWaybill, kOrderParcelLabels, kPurchaseOrderOutput, kSalesDocumentOutput);
     ExpectRegistered("parties", kCustomerContacts, kCustomerMemo, kAgreedPriceCopy, kCustomerGroupRange,
                      kCustomerGroupLookup);
     ExpectRegistered("products", kProductGroupLookup, kChosenProductGroup, kProductLookup, kChosenProduct);

@@ -30,12 +30,12 @@
 #include <string>
 #include <vector>
 
-#include "finance/TEPxMyynmaks.h"
 #include "forms/TKVLPXGrid.h"
 #include "platform/ui/EntryFields.h"
 #include "platform/ui/TDBGrid.h"
 #include "sales/ledger/KtlRecordReader.h"
 #include "sales/ledger/PaytrailLineReader.h"
+#include "sales/ledger/TEPxMyynmaks.h"
 
 class TDB1AMaksarki;
 

@@ -15,7 +15,6 @@
 #include "common/Ckvl3virhe.h"
 #include "common/Ckvl4struc.h"
 #include "data/CKVL3Istunto.h"
-#include "finance/TEPxMyynmaks.h"
 #include "forms/ListCommands.h"
 #include "forms/TKVL2FRGrid.h"
 #include "forms/TKVL4Search.h"
@@ -24,6 +23,7 @@
 #include "paradox/TDB1AMaksarki.h"
 #include "platform/legacydb/TTable.h"
 #include "platform/vcl/TField.h"
+#include "sales/ledger/TEPxMyynmaks.h"
 
 namespace tmyynsuor {
 

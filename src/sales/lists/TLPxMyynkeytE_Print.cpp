@@ -15,7 +15,6 @@
 #include "platform/vcl/Variant.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
 #include "sales/lists/TLPxMyynkeytE.h"
-#include "sales/output/CUIQ2Myyntulo.h"
 
 namespace tlpxmyynkeyteprint {
 
@@ -107,9 +106,9 @@ int TLPxMyynkeytE::PrintSelected(int kind, int mode) {
             BC1Myyntila& order = *Editor->Order;
             try {
                 if (kind >= kMyyntuloDeliveryNote && kind <= kMyyntuloWorkOrder) {
-                    CUIQ2Myyntulo output(this, ElectronicFileFormat == 1 && mode == kMyyntuloElectronic,
-                                         &order);
-                    output.Run(kind, mode, 0);
+                    Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kSalesDocumentOutput, this,
+                                                     ElectronicFileFormat == 1 && mode == kMyyntuloElectronic,
+                                                     order, kind, mode, 0);
                 } else if (kind == kPrintWaybill) {
                     // A cancelled or unnumbered waybill does not stop the run.
                     Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kOrderWaybill, this, order);

@@ -33,7 +33,6 @@
 #include "sales/editor/TEPxMyyntilaLA.h"
 #include "sales/editor/TEPxMyyntilaLP.h"
 #include "sales/lists/TLPxMyynkeyt_Payments.h"
-#include "sales/output/CUIQ2Myyntulo.h"
 
 namespace tlpxmyynsaat {
 
@@ -377,8 +376,8 @@ int TLPxMyynsaat::PrintSelected(int32_t kind, int32_t mode, bool reminder) {
                 // The reminder fee and any change since the save are in the totals.
                 editor->Order->CalcTotals(kPhaseReceivable);
                 const bool rtf = ElectronicFileFormat == 1 && mode == kMyyntuloElectronic;
-                CUIQ2Myyntulo output(this, rtf, editor->Order.get());
-                output.Run(kind, mode, textChoice);
+                Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kSalesDocumentOutput, this, rtf,
+                                                 *editor->Order, kind, mode, textChoice);
             } catch (const std::exception& e) {
                 ShowError(0, e.what());
                 result = 1;

@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <memory>
 
-#include "finance/TEPxMyynmaks.h"
+#include "sales/ledger/TEPxMyynmaks.h"
 
 class TKVL1Database;
 class TLPxMyynsaat;

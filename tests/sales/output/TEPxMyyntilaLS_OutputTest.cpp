@@ -14,11 +14,11 @@
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/ui/WindowDriver.h"
+#include "printing/CUIQ2Myyntulo.h"
 #include "printing/MyyntuloTestSupport.h"
 #include "sales/OrderCustomerAndProduct.h"
 #include "sales/OrderOutputSettings.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
-#include "sales/output/CUIQ2Myyntulo.h"
 #include "support/WindowDriving.h"
 
 namespace orderoutputtest {

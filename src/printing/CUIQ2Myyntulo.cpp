@@ -1,4 +1,4 @@
-#include "sales/output/CUIQ2Myyntulo.h"
+#include "printing/CUIQ2Myyntulo.h"
 
 #include <algorithm>
 #include <cctype>

@@ -3,8 +3,8 @@
 // for an intermediary customer the one transmission file in the e-invoice folder.
 #include <string>
 
-#include "sales/output/CUIQ2Myyntulo.h"
-#include "sales/output/EInvoiceWriting.h"
+#include "printing/CUIQ2Myyntulo.h"
+#include "printing/EInvoiceWriting.h"
 
 std::string CUIQ2Myyntulo::WriteEInvoice(int32_t reminderTextChoice) {
     return ::WriteEInvoice(*document_, reminderTextChoice);

@@ -1,4 +1,4 @@
-#include "finance/TEPxMyynmaks.h"
+#include "sales/ledger/TEPxMyynmaks.h"
 
 #include <QGridLayout>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "sales/output/EInvoiceWriting.h"
+#include "printing/EInvoiceWriting.h"
 
 #include <stdexcept>
 #include <utility>

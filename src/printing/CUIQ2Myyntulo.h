@@ -20,21 +20,10 @@
 #include <memory>
 #include <string>
 
+#include "forms/AreaWindowKinds.h"
 #include "printing/TUIQ3Myyntulo.h"
 
 class BC1Myyntila;
-
-// Document kinds of Run.
-inline constexpr int32_t kMyyntuloDeliveryNote = 1;
-inline constexpr int32_t kMyyntuloInvoice = 2;
-inline constexpr int32_t kMyyntuloCashInvoice = 3;
-inline constexpr int32_t kMyyntuloConfirmation = 4;
-inline constexpr int32_t kMyyntuloWorkOrder = 5;
-inline constexpr int32_t kMyyntuloReminder = 17;
-// Output modes of Run.
-inline constexpr int32_t kMyyntuloPrint = 0;
-inline constexpr int32_t kMyyntuloPreview = 1;
-inline constexpr int32_t kMyyntuloElectronic = 2;
 
 // The document folder setting is empty: no file is written.
 inline constexpr const char* kDocumentDirNotSetText =

@@ -17,12 +17,12 @@
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/report/ReportPrinters.h"
 #include "platform/ui/WindowDriver.h"
+#include "printing/CUIQ2Myyntulo.h"
 #include "printing/MyyntuloTestSupport.h"
 #include "printing/TUIP3Tulval.h"
 #include "sales/OrderCustomerAndProduct.h"
 #include "sales/OrderOutputSettings.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
-#include "sales/output/CUIQ2Myyntulo.h"
 #include "support/WindowDriving.h"
 
 namespace orderprintdispatchtest {

@@ -17,8 +17,8 @@
 #include "edocs/FinvoiceTestSupport.h"
 #include "platform/report/PreviewTestSupport.h"
 #include "platform/report/ReportPrinters.h"
+#include "printing/CUIQ2Myyntulo.h"
 #include "printing/MyyntuloTestSupport.h"
-#include "sales/output/CUIQ2Myyntulo.h"
 
 namespace salesoutputtest {
 namespace {
