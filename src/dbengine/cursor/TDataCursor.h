@@ -31,6 +31,8 @@
 #include "dbengine/cursor/TDataCursorTypes.h"
 #include "dbengine/cursor/TDataLossReport.h"
 #include "dbengine/cursor/TFilter.h"
+#include "dbengine/cursor/TIndexKeyInformation.h"
+#include "dbengine/cursor/TNewIndexKeys.h"
 #include "dbengine/cursor/TRemoteCursorRequests.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TRecord.h"
@@ -936,16 +938,6 @@ class TDataCursor : public TSafeObject,
                        std::vector<int32_t>& duplicates);
     // The keys of a build sorted in memory, and the build record by record.
     enum class TBuildOutcome : uint8_t;
-    struct TNewIndexKeys {
-        uint16_t keySize = 0;
-        int32_t used = 0;
-        // Keys of the live records whose key was built, in physical order.
-        std::vector<uint8_t> bytes;
-        std::vector<int32_t> records;
-        std::vector<int32_t> live;
-        std::vector<std::pair<int32_t, std::exception_ptr>> failures;
-        const uint8_t* Key(uint32_t i) const { return bytes.data() + size_t(i) * keySize; }
-    };
     class TBuildProgress;
     class TIndexLevelWriter;
     void CollectNewIndexKeys(uint8_t number, TNewIndexKeys& keys);
@@ -1278,30 +1270,12 @@ class TDataCursor : public TSafeObject,
     bool noKeyStatistics_ = false;
     // Keys compare as plain bytes: no descending field, no locale string field.
     bool plainKeyCompare_ = true;
-    struct TKeyField {
-        const TFieldDefinition* Field = nullptr;
-        uint16_t Size = 0;  // GetIndexedSize + 1
-        bool Descending = false;
-        bool LocaleString = false;
-    };
     // The active index's parts in its keyInformation_ entry, which outlives the view:
     // a record write switches index twice per record without copying them.
     std::span<const TKeyField> keyFields_;
     std::vector<uint8_t> keyScratch_;
     // Key information of every index as last read, so that record writes can
     // switch index after index cheaply; emptied when definitions may change.
-    struct TKeyInformation {
-        bool Valid = false;
-        std::string Name;
-        uint16_t KeySize = 0;
-        uint8_t FieldCount = 0;
-        bool Unique = false;
-        bool CaseInsensitive = false;
-        bool NoKeyStatistics = false;
-        bool PlainCompare = true;
-        std::vector<TKeyField> Fields;
-        size_t ScratchSize = 8;
-    };
     std::array<TKeyInformation, kIndexDefinitionCount> keyInformation_;
     // Key buffers of the record writes.
     std::vector<uint8_t> writeKey_;
