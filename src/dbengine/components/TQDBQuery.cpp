@@ -4,7 +4,6 @@
 
 #include "dbengine/components/ComponentMessages.h"
 #include "dbengine/core/TDataDirectory.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/error/Win1252.h"
 #include "dbengine/sql/TQueryStatement.h"
 #include "platform/vcl/DBConsts.h"
@@ -15,7 +14,6 @@ namespace qdb {
 namespace {
 
 constexpr const char* SNoSQLStatement = "No SQL statement available";
-constexpr const char* SCreateHandleError = "Error creating table handle";
 constexpr const char* SQueryEngineVersion = "4.29 Build 4";
 
 bool IsWordChar(char c) {
@@ -248,16 +246,6 @@ void TQDBQuery::ExecSQL() {
         throw;
     }
     SetDBFlag(0, false);
-}
-
-std::unique_ptr<TDataCursor> TQDBQuery::CreateHandle() {
-    TDataCursor* result = CreateCursor();
-    // A statement without rows opens nothing.
-    if (result == nullptr) DatabaseError(SCreateHandleError, this);
-    // The cursor stays the statement's: the dataset lets go of a result set when it
-    // closes, and the statement frees it.
-    result->IsResultSet = true;
-    return std::unique_ptr<TDataCursor>(result);
 }
 
 // --- Statement information ----------------------------------------------------------------

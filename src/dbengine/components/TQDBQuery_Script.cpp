@@ -1,6 +1,6 @@
 // One run of a query's text: each statement of the script is prepared, given
 // its callbacks and parameters, executed, and its errors handed to
-// OnQueryError.
+// OnQueryError. The cursor the run ends with becomes the dataset's handle.
 #include <memory>
 
 #include "dbengine/components/ComponentHandles.h"
@@ -8,11 +8,14 @@
 #include "dbengine/components/TQDBQuery.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/sql/TQueryStatement.h"
+#include "platform/vcl/EDatabaseError.h"
 #include "platform/vcl/SysUtils.h"
 
 namespace qdb {
 
 namespace {
+
+constexpr const char* SCreateHandleError = "Error creating table handle";
 
 TComponentHandles<TQDBQuery>& QueryHandles() {
     static TComponentHandles<TQDBQuery> handles;
@@ -70,6 +73,16 @@ TDataCursor* TQDBQuery::GetQueryCursor() {
     if (result != nullptr && result->ReadOnly) readOnly_ = true;
     if (script) RewindScript(callerParams.get());
     return result;
+}
+
+std::unique_ptr<TDataCursor> TQDBQuery::CreateHandle() {
+    TDataCursor* result = CreateCursor();
+    // A statement without rows opens nothing.
+    if (result == nullptr) DatabaseError(SCreateHandleError, this);
+    // The cursor stays the statement's: the dataset lets go of a result set when it
+    // closes, and the statement frees it.
+    result->IsResultSet = true;
+    return std::unique_ptr<TDataCursor>(result);
 }
 
 void TQDBQuery::RewindScript(const TQDBParams* callerParams) {
