@@ -7,7 +7,9 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
+#include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/util/AnsiCase.h"
@@ -24,68 +26,70 @@ std::string TrimmedHeaderName(std::string_view text) {
 
 }  // namespace
 
-TDataHeader TDataCursor::GetDataHeader(std::string& password) {
+TDataHeader TTableOperations::GetDataHeader(std::string& password) {
     password.clear();
-    if (GetIsRemote()) return TRemoteCursorForwarder(*this).RemoteGetDataHeader(password);
-    if (isOpen_) {
-        TDataHeader header = DataFile().GetHeader();
-        if (header.Encrypted() && directory_.Session().CheckForDigest(header.PasswordDigest()))
-            password = dataTable_->GetPassword();
+    if (cursor_.GetIsRemote()) return TRemoteCursorForwarder(cursor_).RemoteGetDataHeader(password);
+    if (cursor_.isOpen_) {
+        TDataHeader header = cursor_.DataFile().GetHeader();
+        if (header.Encrypted() && cursor_.directory_.Session().CheckForDigest(header.PasswordDigest()))
+            password = cursor_.dataTable_->GetPassword();
         return header;
     }
     // Checks version, signature and, for an encrypted table, that the session
     // knows (or is given) its password.
     CheckClosedTableHeader();
-    return ReadClosedHeader();
+    return cursor_.ReadClosedHeader();
 }
 
-void TDataCursor::UpdateDataHeader(int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion,
-                                   bool encrypted, std::string_view password, std::string_view description,
-                                   int32_t indexPageSize, int32_t blobBlockSize, int32_t lastAutoIncValue) {
-    if (!isOpen_) Raise(QDB_OSENOENT);
-    dataTable_->UpdateDataHeader(localeID, userMajorVersion, userMinorVersion, encrypted, password,
-                                 description, indexPageSize, blobBlockSize, lastAutoIncValue);
+void TTableOperations::UpdateDataHeader(int32_t localeID, uint16_t userMajorVersion,
+                                        uint16_t userMinorVersion, bool encrypted, std::string_view password,
+                                        std::string_view description, int32_t indexPageSize,
+                                        int32_t blobBlockSize, int32_t lastAutoIncValue) {
+    if (!cursor_.isOpen_) cursor_.Raise(QDB_OSENOENT);
+    cursor_.dataTable_->UpdateDataHeader(localeID, userMajorVersion, userMinorVersion, encrypted, password,
+                                         description, indexPageSize, blobBlockSize, lastAutoIncValue);
 }
 
-void TDataCursor::SetIndexDefinition(uint8_t index, const TIndexDefinition& definition) {
-    IndexFile().SetIndexDefinition(index, definition);
-    IndexFile().SetRootPageNumber(index, 0);
-    IndexFile().SetDataRootPageNumber(index, 0);
-    keyInformation_[index % kIndexDefinitionCount].Valid = false;
-    if (index == indexPos_) {
-        indexPos_ = kNoIndexPos;
-        InternalSetIndexPos(index);
+void TTableOperations::SetIndexDefinition(uint8_t index, const TIndexDefinition& definition) {
+    cursor_.IndexFile().SetIndexDefinition(index, definition);
+    cursor_.IndexFile().SetRootPageNumber(index, 0);
+    cursor_.IndexFile().SetDataRootPageNumber(index, 0);
+    cursor_.keyInformation_[index % kIndexDefinitionCount].Valid = false;
+    if (index == cursor_.indexPos_) {
+        cursor_.indexPos_ = kNoIndexPos;
+        cursor_.InternalSetIndexPos(index);
     }
 }
 
-void TDataCursor::UpdateIndexDefinition(uint8_t index, const TIndexDefinition& definition) {
-    TIndexDefinition updated = IndexFile().GetIndexDefinition(index);
+void TTableOperations::UpdateIndexDefinition(uint8_t index, const TIndexDefinition& definition) {
+    TIndexDefinition updated = cursor_.IndexFile().GetIndexDefinition(index);
     updated.Name = definition.Name;
     updated.FieldNumbers = definition.FieldNumbers;
     updated.FieldDescending = definition.FieldDescending;
     updated.Descending = definition.Descending;
-    IndexFile().SetIndexDefinition(index, updated);
-    keyInformation_[index % kIndexDefinitionCount].Valid = false;
-    if (index == indexPos_) {
-        indexPos_ = kNoIndexPos;
-        InternalSetIndexPos(index);
+    cursor_.IndexFile().SetIndexDefinition(index, updated);
+    cursor_.keyInformation_[index % kIndexDefinitionCount].Valid = false;
+    if (index == cursor_.indexPos_) {
+        cursor_.indexPos_ = kNoIndexPos;
+        cursor_.InternalSetIndexPos(index);
     }
 }
 
-bool TDataCursor::IndexExists(std::string_view name) {
-    if (!isOpen_) Raise(QDB_OSENOENT);
+bool TTableOperations::IndexExists(std::string_view name) {
+    if (!cursor_.isOpen_) cursor_.Raise(QDB_OSENOENT);
     const std::string wanted = TrimmedHeaderName(name);
-    for (uint8_t n = 1; n <= GetIndexCount(); ++n)
-        if (AnsiSameText(TrimmedHeaderName(IndexFile().GetIndexDefinition(n).Name), wanted)) return true;
+    for (uint8_t n = 1; n <= cursor_.GetIndexCount(); ++n)
+        if (AnsiSameText(TrimmedHeaderName(cursor_.IndexFile().GetIndexDefinition(n).Name), wanted))
+            return true;
     return false;
 }
 
-void TDataCursor::InternalBackupTable() {
-    directory_.RenameDataTable(tableName_, directory_, tableName_, true);
+void TTableOperations::InternalBackupTable() {
+    cursor_.directory_.RenameDataTable(cursor_.tableName_, cursor_.directory_, cursor_.tableName_, true);
 }
 
-void TDataCursor::InternalRestoreTable(TDataDirectory& target, std::string_view name) {
-    directory_.RenameDataTable(tableName_, target, name, false);
+void TTableOperations::InternalRestoreTable(TDataDirectory& target, std::string_view name) {
+    cursor_.directory_.RenameDataTable(cursor_.tableName_, target, name, false);
 }
 
 }  // namespace qdb
