@@ -23,6 +23,7 @@
 #include "dbengine/components/TQDBDatabase.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/TIndexDefinition.h"
 
@@ -140,8 +141,9 @@ class TCustomersOrders {
         qdb::TDataCursor cursor(*database_.Handle());
         cursor.SetTableName(table);
         cursor.Exclusive = true;
-        cursor.CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false, uint16_t(fields.size()),
-                           fields.data(), 0, indexes.data(), true);
+        qdb::TTableOperations(cursor).CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false,
+                                                  uint16_t(fields.size()), fields.data(), 0, indexes.data(),
+                                                  true);
         std::vector<uint8_t> record(cursor.GetRecordSize());
         std::string create = std::string("CREATE TABLE ") + table + " (";
         std::string insert = std::string("INSERT INTO ") + table + " VALUES (";

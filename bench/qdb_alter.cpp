@@ -20,6 +20,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TTableAlteration.h"
+#include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/NativeTypes.h"
@@ -53,8 +54,8 @@ struct Table {
         TDataCursor create(directory);
         create.SetTableName("tuote");
         create.Exclusive = true;
-        create.CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false, 3, fields.data(), 1, indexes.data(),
-                           false);
+        TTableOperations(create).CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false, 3, fields.data(),
+                                             1, indexes.data(), false);
         auto cursor = Open();
         std::vector<uint8_t> row(cursor->GetRecordSize());
         std::vector<char> text(64);

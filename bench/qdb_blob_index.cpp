@@ -25,6 +25,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/NativeTypes.h"
@@ -80,8 +81,9 @@ struct QdbDatabase {
         TDataCursor cursor(directory);
         cursor.SetTableName(name);
         cursor.Exclusive = true;
-        cursor.CreateTable(0, 0, 0, false, "", "", 4096, kBlobBlockSize, 0, false, uint16_t(fields.size()),
-                           fields.data(), 0, indexes.data(), false);
+        TTableOperations(cursor).CreateTable(0, 0, 0, false, "", "", 4096, kBlobBlockSize, 0, false,
+                                             uint16_t(fields.size()), fields.data(), 0, indexes.data(),
+                                             false);
     }
     std::unique_ptr<TDataCursor> Open(const char* name) {
         auto cursor = std::make_unique<TDataCursor>(directory);

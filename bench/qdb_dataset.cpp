@@ -26,6 +26,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/NativeTypes.h"
@@ -70,8 +71,8 @@ void LoadQdb(TQDBDatabase& database) {
     TDataCursor writer(*database.Handle());
     writer.SetTableName("rivit");
     writer.Exclusive = true;
-    writer.CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false, uint16_t(fields.size()), fields.data(), 0,
-                       indexes.data(), true);
+    TTableOperations(writer).CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false,
+                                         uint16_t(fields.size()), fields.data(), 0, indexes.data(), true);
     TDataFile& file = static_cast<TTableFiles&>(writer.GetDataTable()->Files()).Data();
     std::vector<uint8_t> image(writer.GetRecordSize());
     for (int32_t i = 1; i <= kRows; ++i) {

@@ -25,6 +25,7 @@
 #include "dbengine/components/TQDBQuery.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/TIndexDefinition.h"
 
@@ -74,8 +75,9 @@ class Databases {
         TDataCursor cursor(*database_.Handle());
         cursor.SetTableName(table);
         cursor.Exclusive = true;
-        cursor.CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false, uint16_t(fields.size()),
-                           fields.data(), 0, indexes.data(), false);
+        TTableOperations(cursor).CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false,
+                                             uint16_t(fields.size()), fields.data(), 0, indexes.data(),
+                                             false);
     }
     void Run(const std::string& sql) {
         TQDBQuery query;

@@ -20,6 +20,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TFilter.h"
+#include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/server/PasswordHash.h"
 #include "dbengine/server/ServerTypes.h"
@@ -85,8 +86,8 @@ struct Fixture {
         TDataCursor maker(*directory);
         maker.SetTableName("rivit");
         maker.Exclusive = true;
-        maker.CreateTable(0, 0, 0, false, "", "", 4096, 512, 0, false, uint16_t(fields.size()), fields.data(),
-                          0, indexes.data(), true);
+        TTableOperations(maker).CreateTable(0, 0, 0, false, "", "", 4096, 512, 0, false,
+                                            uint16_t(fields.size()), fields.data(), 0, indexes.data(), true);
         std::vector<uint8_t> record(maker.GetRecordSize());
         directory->StartTransaction(true, nullptr);
         for (int32_t i = 1; i <= kRows; ++i) {

@@ -17,6 +17,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TRemoteCursorRequests.h"
+#include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/util/LittleEndian.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/server/PasswordHash.h"
@@ -207,8 +208,9 @@ double InsertRows(TDataDirectory& directory, const std::string& table, int32_t r
         TDataCursor cursor(directory);
         cursor.SetTableName(table);
         cursor.Exclusive = true;
-        cursor.CreateTable(0, 0, 0, false, "", "", 4096, 512, 0, true, uint16_t(fields.size()), fields.data(), 0,
-                           indexes.data(), false);
+        TTableOperations(cursor).CreateTable(0, 0, 0, false, "", "", 4096, 512, 0, true,
+                                             uint16_t(fields.size()), fields.data(), 0, indexes.data(),
+                                             false);
         cursor.OpenCursor();
         std::vector<uint8_t> record(cursor.GetRecordSize());
         directory.StartTransaction(false, nullptr);

@@ -29,6 +29,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/server/TDataServer.h"
 #include "dbengine/server/TRemoteSessionLink.h"
@@ -82,8 +83,8 @@ void MakeTable(const std::filesystem::path& directory) {
         TDataCursor maker(*d);
         maker.SetTableName("rivit");
         maker.Exclusive = true;
-        maker.CreateTable(0, 0, 0, false, "", "", 4096, 512, 0, false, uint16_t(fields.size()), fields.data(),
-                          0, indexes.data(), true);
+        TTableOperations(maker).CreateTable(0, 0, 0, false, "", "", 4096, 512, 0, false,
+                                            uint16_t(fields.size()), fields.data(), 0, indexes.data(), true);
         std::vector<uint8_t> record(maker.GetRecordSize());
         d->StartTransaction(true, nullptr);
         for (int32_t i = 1; i <= kRows; ++i) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/util/TFieldDefinition.h"
 #include "dbengine/util/TIndexDefinition.h"
 
@@ -25,7 +26,8 @@ inline void CreatePrimaryKeyTable(qdb::TDataCursor& cursor, const std::string& n
     std::vector<qdb::TIndexDefinition> indexes = PrimaryKeyIndexes(fields);
     cursor.SetTableName(name);
     cursor.Exclusive = true;
-    cursor.CreateTable(0, 0, 0, false, "", "", 4096, 512, 0, true, uint16_t(fields.size()), fields.data(), 0,
-                       indexes.data(), false);
+    qdb::TTableOperations(cursor).CreateTable(0, 0, 0, false, "", "", 4096, 512, 0, true,
+                                              uint16_t(fields.size()), fields.data(), 0, indexes.data(),
+                                              false);
     cursor.OpenCursor();
 }

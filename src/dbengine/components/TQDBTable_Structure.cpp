@@ -9,6 +9,7 @@
 #include "dbengine/components/TQDBTable.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/error/TErrorReporter.h"
 #include "dbengine/error/Win1252.h"
@@ -182,9 +183,10 @@ void TQDBTable::CreateTable(int32_t localeID, uint16_t userMajorVersion, uint16_
     cursor.SetTableName(Utf8ToWin1252(tableName_));
     cursor.ReadOnly = false;
     cursor.Exclusive = true;
-    cursor.CreateTable(localeID, userMajorVersion, userMinorVersion, encrypted, Utf8ToWin1252(password),
-                       Utf8ToWin1252(description), indexPageSize, blobBlockSize, lastAutoIncValue, false,
-                       uint16_t(fields.size()), fields.data(), uint8_t(secondary), indexes.data(), false);
+    TTableOperations(cursor).CreateTable(localeID, userMajorVersion, userMinorVersion, encrypted,
+                                         Utf8ToWin1252(password), Utf8ToWin1252(description), indexPageSize,
+                                         blobBlockSize, lastAutoIncValue, false, uint16_t(fields.size()),
+                                         fields.data(), uint8_t(secondary), indexes.data(), false);
     indexDefs_->SetUpdated(false);
 }
 
@@ -249,13 +251,13 @@ void TQDBTable::EmptyTable() {
     FlagHold hold(*this, kStructureFlagMaintenance);
     if (Active()) {
         CheckBrowseMode();
-        Handle()->EmptyTable();
+        TTableOperations(*Handle()).EmptyTable();
         ClearBuffers();
         DataEvent(deDataSetChange, 0);
         return;
     }
     std::unique_ptr<TDataCursor> temporary = GetHandle(true, true);
-    temporary->EmptyTable();
+    TTableOperations(*temporary).EmptyTable();
     temporary->CloseCursor(true);
 }
 
@@ -263,14 +265,14 @@ void TQDBTable::DeleteTable() {
     CheckInactive();
     FlagHold hold(*this, kStructureFlagMaintenance);
     std::unique_ptr<TDataCursor> cursor = GetHandle(false, true);
-    cursor->DeleteTable();
+    TTableOperations(*cursor).DeleteTable();
 }
 
 void TQDBTable::RenameTable(const std::string& newTableName) {
     CheckInactive();
     FlagHold hold(*this, kStructureFlagMaintenance);
     std::unique_ptr<TDataCursor> cursor = GetHandle(false, true);
-    cursor->RenameTable(Utf8ToWin1252(newTableName));
+    TTableOperations(*cursor).RenameTable(Utf8ToWin1252(newTableName));
     // The cursor keeps the name it was opened with.
     tableName_ = newTableName;
 }

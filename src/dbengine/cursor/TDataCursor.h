@@ -546,45 +546,6 @@ class TDataCursor : public TSafeObject,
     // Gives the open cursor its own fields; computed ones go behind the record.
     void SetFieldMapping(uint16_t count, TFieldDefinition* definitions);
 
-    // --- Creating, deleting, renaming, emptying (TDataCursor_Tables.cpp) -------------
-    // The table named by the cursor. Create needs an exclusive, writable,
-    // closed cursor; sizes are rounded up to multiples of 8 and verified;
-    // lastAutoIncValue -1 stands for 0. Without openAfterCreate the cursor is
-    // closed afterwards; after a failure it is closed and no file is left.
-    void CreateTable(int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion, bool encrypted,
-                     std::string_view password, std::string_view description, int32_t indexPageSize,
-                     int32_t blobBlockSize, int32_t lastAutoIncValue, bool overwrite, uint16_t fieldCount,
-                     TFieldDefinition* fields, uint8_t indexCount, TIndexDefinition* indexes,
-                     bool openAfterCreate);
-    // Closed cursor; QDB_TABLEOPEN otherwise. The cursor keeps its name.
-    void DeleteTable();
-    // QDB_TABLEEXISTS when another table has the new name.
-    void RenameTable(std::string_view newName);
-    // Open, exclusive, writable cursor: every record, key and BLOB goes, the
-    // structure stays; the cursor stands before the first record.
-    void EmptyTable();
-    void EmptyIndex();
-
-    // --- Headers, definitions, backup pieces (TDataCursor_Headers.cpp) -----------------
-    // Open: the table's header; closed: read from the data file, which must be
-    // one of ours. An encrypted table's password comes back only when the
-    // session knows it (a closed one asks through the session's prompt).
-    TDataHeader GetDataHeader(std::string& password);
-    // Open cursor: new header values; the digest follows the password.
-    void UpdateDataHeader(int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion,
-                          bool encrypted, std::string_view password, std::string_view description,
-                          int32_t indexPageSize, int32_t blobBlockSize, int32_t lastAutoIncValue);
-    // The index becomes empty under the new definition.
-    void SetIndexDefinition(uint8_t index, const TIndexDefinition& definition);
-    // Name, field list and descending flags only; the index keeps its pages.
-    void UpdateIndexDefinition(uint8_t index, const TIndexDefinition& definition);
-    bool IndexExists(std::string_view name);
-    // The closed table's files renamed in place to the backup extensions, an
-    // older backup of the same name replaced.
-    void InternalBackupTable();
-    // The closed table's files moved to the name in the directory, normal extensions.
-    void InternalRestoreTable(TDataDirectory& target, std::string_view name);
-
     // --- BLOB handles (TDataCursor_Blobs.cpp) ----------------------------------------
     // A BLOB field in a record image: 0 u8 null flag, 1 i32 the chain's first
     // block (0 none) or, while open, the negated handle of its buffer, 5 u32
@@ -958,9 +919,6 @@ class TDataCursor : public TSafeObject,
     void FreeIndexTree(int32_t number, int32_t depth);
     bool HasDataLostCallback() const { return dataLost_.Callback != nullptr; }
 
-    // Tables.
-    void CheckPlainTableName(std::string_view name);
-    void CheckClosedTableHeader();
     // Structure.
     [[noreturn]] void RaiseStructureError(uint16_t code, std::string_view field = {},
                                           std::string_view index = {});
@@ -1220,6 +1178,7 @@ class TDataCursor : public TSafeObject,
     friend class TTableStream;
     friend class TDelimitedTextTransfer;
     friend class TTableStructureVerifier;
+    friend class TTableOperations;
     std::unique_ptr<TRemoteCursorRequests> remote_;
     int32_t remoteRecordCount_ = 0;
 

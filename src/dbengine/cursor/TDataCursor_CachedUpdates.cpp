@@ -16,6 +16,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/TTableStream.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TPage.h"
@@ -81,11 +82,12 @@ TDataCursor* TDataCursor::GetCachedUpdatesCursor() {
             CacheCursor->Exclusive = true;
             CacheCursor->NoTriggers = true;
             CacheCursor->ReadOnly = false;
-            CacheCursor->CreateTable(
-                int32_t(GetLocaleID()), GetUserMajorVersion(), GetUserMinorVersion(), false, {},
-                GetDescription(), int32_t(GetIndexPageSize()),
-                GetBlobFieldCount() > 0 ? int32_t(GetBlobBlockSize()) : kMinBlobBlockSize, GetLastAutoIncID(),
-                true, fieldCount, fields.data(), uint8_t(kept - 1), indexes.data(), false);
+            TTableOperations(*CacheCursor)
+                .CreateTable(int32_t(GetLocaleID()), GetUserMajorVersion(), GetUserMinorVersion(), false, {},
+                             GetDescription(), int32_t(GetIndexPageSize()),
+                             GetBlobFieldCount() > 0 ? int32_t(GetBlobBlockSize()) : kMinBlobBlockSize,
+                             GetLastAutoIncID(), true, fieldCount, fields.data(), uint8_t(kept - 1),
+                             indexes.data(), false);
             CacheCursor->OpenCursor();
             CacheCursor->SetTextIndexParams(&GetTextStopWords(), GetTextSpaceChars(), GetTextIncludeChars());
             if (!GetIsPhysicalNavigation() && GetIndexPos() < kTextIndexNumber)
@@ -107,7 +109,7 @@ void TDataCursor::PopulateCachedUpdates() {
     try {
         std::vector<uint8_t> stream;
         TTableStream(*this).SaveToStream(stream, 1);
-        cache.EmptyTable();
+        TTableOperations(cache).EmptyTable();
         cache.streamOriginalNumbers_.clear();
         TTableStream(cache).LoadFromStream(stream.data(), stream.size(), 1);
         cache.SetLastAutoIncID(GetLastAutoIncID());

@@ -22,6 +22,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
+#include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/TTableStructureVerifier.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
@@ -104,7 +105,7 @@ qdb::TDataLossReport TTableAlteration::AlterTable(
     cursor_.CheckNotOpen();
     cursor_.CheckExclusive();
     cursor_.CheckNotReadOnly();
-    cursor_.CheckPlainTableName(cursor_.tableNameGiven_);
+    TTableOperations(cursor_).CheckPlainTableName(cursor_.tableNameGiven_);
     indexPageSize = RoundUpTo8(indexPageSize);
     blobBlockSize = RoundUpTo8(blobBlockSize);
     TTableStructureVerifier(cursor_).VerifyStructureInformation(uint32_t(localeID), encrypted, password,
@@ -189,10 +190,11 @@ qdb::TDataLossReport TTableAlteration::AlterTable(
 void TTableAlteration::AlterHeaderOnly(TAlterState& state) {
     for (uint16_t p = 1; p <= state.FieldCount; ++p)
         cursor_.UpdatePhysicalFieldDefinitionByPos(p, state.Fields[p - 1]);
-    for (uint8_t n = 0; n <= state.IndexCount; ++n) cursor_.UpdateIndexDefinition(n, state.Indexes[n]);
-    cursor_.UpdateDataHeader(state.LocaleID, state.UserMajorVersion, state.UserMinorVersion, state.Encrypted,
-                             state.Password, state.Description, state.IndexPageSize, state.BlobBlockSize,
-                             state.LastAutoIncValue);
+    for (uint8_t n = 0; n <= state.IndexCount; ++n)
+        TTableOperations(cursor_).UpdateIndexDefinition(n, state.Indexes[n]);
+    TTableOperations(cursor_).UpdateDataHeader(
+        state.LocaleID, state.UserMajorVersion, state.UserMinorVersion, state.Encrypted, state.Password,
+        state.Description, state.IndexPageSize, state.BlobBlockSize, state.LastAutoIncValue);
     cursor_.FlushBuffers(true, false, true, true, cursor_.GetBlobFieldCount() > 0);
     cursor_.FlushOSBuffers();
 }
@@ -211,12 +213,12 @@ void TTableAlteration::AlterIndexes(TAlterState& state) {
                     state.Fields))
                 continue;
             cursor_.DeleteIndexByPos(n, false, false);
-            cursor_.SetIndexDefinition(n, state.Indexes[n]);
+            TTableOperations(cursor_).SetIndexDefinition(n, state.Indexes[n]);
             marked[n] = true;
         }
         for (uint8_t n = uint8_t(current + 1); n <= state.IndexCount; ++n) {
             cursor_.IndexFile().AddSecondaryIndex(state.Indexes[n]);
-            cursor_.SetIndexDefinition(n, state.Indexes[n]);
+            TTableOperations(cursor_).SetIndexDefinition(n, state.Indexes[n]);
             marked[n] = true;
         }
         cursor_.ClearKeyInformation();
@@ -349,10 +351,10 @@ void TTableAlteration::AlterRestructure(TAlterState& state) {
         }
     };
     try {
-        target.CreateTable(state.LocaleID, state.UserMajorVersion, state.UserMinorVersion, state.Encrypted,
-                           state.Password, state.Description, state.IndexPageSize, state.BlobBlockSize,
-                           state.LastAutoIncValue, true, state.FieldCount, state.Fields, state.IndexCount,
-                           state.Indexes, false);
+        TTableOperations(target).CreateTable(
+            state.LocaleID, state.UserMajorVersion, state.UserMinorVersion, state.Encrypted, state.Password,
+            state.Description, state.IndexPageSize, state.BlobBlockSize, state.LastAutoIncValue, true,
+            state.FieldCount, state.Fields, state.IndexCount, state.Indexes, false);
         target.OpenCursor();
         target.KeepRecordIDs = true;
         target.NoTriggers = true;

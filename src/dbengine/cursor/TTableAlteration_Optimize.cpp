@@ -20,6 +20,7 @@
 #include "dbengine/cursor/TProgressReporter.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TTableAlteration.h"
+#include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/util/AnsiCase.h"
@@ -91,9 +92,9 @@ void TTableAlteration::SwitchRebuiltTable(TDataDirectory& work, const std::strin
         file.CloseFile();
     }
     if (noBackup || cursor_.directory_.GetInMemory())
-        cursor_.DeleteTable();
+        TTableOperations(cursor_).DeleteTable();
     else
-        cursor_.InternalBackupTable();
+        TTableOperations(cursor_).InternalBackupTable();
     work.RenameDataTable(tempName, cursor_.directory_, cursor_.tableName_, false);
 }
 
@@ -143,7 +144,7 @@ int32_t TTableAlteration::OptimizeTable(std::string_view indexName, bool noBacku
     cursor_.CheckNotOpen();
     cursor_.CheckExclusive();
     cursor_.CheckNotReadOnly();
-    cursor_.CheckPlainTableName(cursor_.tableNameGiven_);
+    TTableOperations(cursor_).CheckPlainTableName(cursor_.tableNameGiven_);
     if (cursor_.GetIsRemote()) {
         TRemoteCursorForwarder(cursor_).RemoteOptimizeTable(indexName, noBackup, hasProgressHandler);
         return 0;
@@ -171,12 +172,12 @@ int32_t TTableAlteration::OptimizeTable(std::string_view indexName, bool noBacku
         const int32_t lastAutoInc = cursor_.GetLastAutoIncID();
         const int32_t lastRecordID = cursor_.GetLastRecordID();
         try {
-            target.CreateTable(int32_t(cursor_.GetLocaleID()), cursor_.GetUserMajorVersion(),
-                               cursor_.GetUserMinorVersion(), cursor_.GetEncrypted(), cursor_.GetPassword(),
-                               cursor_.GetDescription(), int32_t(cursor_.GetIndexPageSize()),
-                               int32_t(cursor_.GetBlobBlockSize()), lastAutoInc, true,
-                               uint16_t(copies.Fields.size()), copies.Fields.data(), copies.IndexCount,
-                               copies.Indexes.data(), false);
+            TTableOperations(target).CreateTable(
+                int32_t(cursor_.GetLocaleID()), cursor_.GetUserMajorVersion(), cursor_.GetUserMinorVersion(),
+                cursor_.GetEncrypted(), cursor_.GetPassword(), cursor_.GetDescription(),
+                int32_t(cursor_.GetIndexPageSize()), int32_t(cursor_.GetBlobBlockSize()), lastAutoInc, true,
+                uint16_t(copies.Fields.size()), copies.Fields.data(), copies.IndexCount,
+                copies.Indexes.data(), false);
             target.OpenCursor();
             target.KeepRecordIDs = true;
             target.NoTriggers = true;
@@ -213,7 +214,7 @@ void TTableAlteration::CopyTable(std::string_view destination, std::string_view 
                                  bool hasProgressHandler, bool replaceExisting) {
     cursor_.CheckTransaction();
     if (!cursor_.isOpen_) cursor_.Raise(QDB_OSENOENT);
-    cursor_.CheckPlainTableName(newName);
+    TTableOperations(cursor_).CheckPlainTableName(newName);
     // The server never replaces an existing table with a copy.
     if (cursor_.GetIsRemote())
         return TRemoteCursorForwarder(cursor_).RemoteCopyTable(destination, newName, copyIndexes,
@@ -291,11 +292,11 @@ void TTableAlteration::CopyTable(std::string_view destination, std::string_view 
     const int32_t lastAutoInc = cursor_.GetLastAutoIncID();
     const int32_t lastRecordID = cursor_.GetLastRecordID();
     try {
-        copy.CreateTable(int32_t(cursor_.GetLocaleID()), cursor_.GetUserMajorVersion(),
-                         cursor_.GetUserMinorVersion(), cursor_.GetEncrypted(), cursor_.GetPassword(),
-                         cursor_.GetDescription(), int32_t(cursor_.GetIndexPageSize()),
-                         int32_t(cursor_.GetBlobBlockSize()), lastAutoInc, true, fieldCount,
-                         copies.Fields.data(), copies.IndexCount, copies.Indexes.data(), false);
+        TTableOperations(copy).CreateTable(
+            int32_t(cursor_.GetLocaleID()), cursor_.GetUserMajorVersion(), cursor_.GetUserMinorVersion(),
+            cursor_.GetEncrypted(), cursor_.GetPassword(), cursor_.GetDescription(),
+            int32_t(cursor_.GetIndexPageSize()), int32_t(cursor_.GetBlobBlockSize()), lastAutoInc, true,
+            fieldCount, copies.Fields.data(), copies.IndexCount, copies.Indexes.data(), false);
         copy.OpenCursor();
         copy.KeepRecordIDs = true;
         copy.NoTriggers = true;

@@ -17,6 +17,7 @@
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TIndexDiagnostics.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
+#include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/util/LittleEndian.h"
@@ -471,7 +472,7 @@ bool TTableRepair::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sen
                 // The word rules live in the index file: written again after it is emptied.
                 cursor_.GetTextIndexParams();
                 cursor_.TextParamsChanged = true;
-                cursor_.EmptyIndex();
+                TTableOperations(cursor_).EmptyIndex();
                 cursor_.InternalSetIndexPos(kPhysicalIndexPos);
                 TStepReporter rebuild(cursor_,
                                       forceIndexRebuild ? "Rebuilding indexes" : "Repairing indexes");

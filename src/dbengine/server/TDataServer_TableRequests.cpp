@@ -14,6 +14,7 @@
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDelimitedTextTransfer.h"
 #include "dbengine/cursor/TTableAlteration.h"
+#include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/TTableRepair.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/error/TErrorReporter.h"
@@ -128,9 +129,10 @@ void CreateTable(TBaseThread& t) {
     NameTable(cursor, name);
     cursor.IsTemporary = temporary;
     cursor.SetTextIndexParams(p.HasStopWords ? p.StopWords.get() : nullptr, p.SpaceChars, p.IncludeChars);
-    cursor.CreateTable(p.LocaleID, p.UserMajorVersion, p.UserMinorVersion, p.Encrypted, p.Password,
-                       p.Description, p.IndexPageSize, p.BlobBlockSize, p.LastAutoIncValue, option,
-                       uint16_t(d.Fields.size()), d.Fields.data(), d.SecondaryCount, d.Indexes.data(), false);
+    TTableOperations(cursor).CreateTable(p.LocaleID, p.UserMajorVersion, p.UserMinorVersion, p.Encrypted,
+                                         p.Password, p.Description, p.IndexPageSize, p.BlobBlockSize,
+                                         p.LastAutoIncValue, option, uint16_t(d.Fields.size()),
+                                         d.Fields.data(), d.SecondaryCount, d.Indexes.data(), false);
 }
 
 void AlterTable(TBaseThread& t) {
@@ -288,14 +290,14 @@ void RegisterTableRequests(TRequestHandlers& h) {
     Register(h, REQUEST_EMPTYTABLE, [](TBaseThread& t) {
         TDataCursor& cursor = UnpackOpenCursor(t);
         CheckRight(t, cursor, drDelete);
-        cursor.EmptyTable();
+        TTableOperations(cursor).EmptyTable();
         PackCursorInfo(t.Codec, cursor);
     });
     Register(h, REQUEST_DELETETABLE, [](TBaseThread& t) {
         TDataCursor& cursor = UnpackCursor(t);
         CheckRight(t, cursor, drDrop);
         NameTable(cursor, t.Codec.UnpackString());
-        cursor.DeleteTable();
+        TTableOperations(cursor).DeleteTable();
     });
     Register(h, REQUEST_RENAMETABLE, [](TBaseThread& t) {
         TDataCursor& cursor = UnpackCursor(t);
@@ -303,7 +305,7 @@ void RegisterTableRequests(TRequestHandlers& h) {
         const std::string name = t.Codec.UnpackString();
         const std::string newName = t.Codec.UnpackString();
         NameTable(cursor, name);
-        cursor.RenameTable(newName);
+        TTableOperations(cursor).RenameTable(newName);
     });
     Register(h, REQUEST_COPYTABLE, [](TBaseThread& t) {
         TDataCursor& cursor = UnpackOpenCursor(t);

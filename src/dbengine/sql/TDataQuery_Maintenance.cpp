@@ -20,6 +20,7 @@
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDelimitedTextTransfer.h"
 #include "dbengine/cursor/TTableAlteration.h"
+#include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/TTableRepair.h"
 #include "dbengine/sql/TDataQuery.h"
 #include "dbengine/sql/TQueryStatement.h"
@@ -186,9 +187,10 @@ void TDataQuery::ExecuteCreateTableQuery() {
     for (size_t n = 0; n < IndexDefinitions.size() && n < kIndexDefinitionCount - 1; ++n)
         definitions.Indexes[n] = *IndexDefinitions[n];
     if (TextIndexDefinition) definitions.Indexes[kTextIndexNumberSlot] = *TextIndexDefinition;
-    cursor->CreateTable(LocaleID, UserMajorVersion, UserMinorVersion, Encrypted, Password, Description,
-                        IndexPageSize, BlobBlockSize, LastAutoInc, false, uint16_t(definitions.Fields.size()),
-                        definitions.Fields.data(), IndexDefinitionCount, definitions.Indexes.data(), false);
+    TTableOperations(*cursor).CreateTable(LocaleID, UserMajorVersion, UserMinorVersion, Encrypted, Password,
+                                          Description, IndexPageSize, BlobBlockSize, LastAutoInc, false,
+                                          uint16_t(definitions.Fields.size()), definitions.Fields.data(),
+                                          IndexDefinitionCount, definitions.Indexes.data(), false);
     if (!(StopWordsGiven || SpaceCharsGiven || IncludeCharsGiven)) return;
     // The text index's settings go into the new index file when the cursor closes.
     cursor->OpenCursor();
@@ -207,7 +209,7 @@ void TDataQuery::ExecuteCreateIndexQuery() {
     cursor->Exclusive = false;
     cursor->AttachOnly = false;
     cursor->OpenCursor();
-    if (IfNotExists && cursor->IndexExists(definition.Name)) return;
+    if (IfNotExists && TTableOperations(*cursor).IndexExists(definition.Name)) return;
     cursor->CloseCursor(false);
     cursor->Exclusive = true;
     cursor->OpenCursor();
@@ -243,7 +245,7 @@ void TDataQuery::ExecuteEmptyTableQuery() {
     if (IfExists && TargetTableMissing()) return;
     cursor->OpenCursor();
     const int32_t count = cursor->GetRecordCount();
-    cursor->EmptyTable();
+    TTableOperations(*cursor).EmptyTable();
     RowsAffected = count;
 }
 
@@ -312,14 +314,14 @@ void TDataQuery::ExecuteDropTableQuery() {
     TTargetCursor cursor(Owner(), *GetDataDirectory(), TargetTableName);
     cursor->Exclusive = true;
     if (IfExists && TargetTableMissing()) return;
-    cursor->DeleteTable();
+    TTableOperations(*cursor).DeleteTable();
 }
 
 void TDataQuery::ExecuteRenameTableQuery() {
     TTargetCursor cursor(Owner(), *GetDataDirectory(), TargetTableName);
     cursor->Exclusive = true;
     if (IfExists && TargetTableMissing()) return;
-    cursor->RenameTable(NewTableName);
+    TTableOperations(*cursor).RenameTable(NewTableName);
 }
 
 void TDataQuery::ExecuteDropIndexQuery() {
@@ -331,7 +333,7 @@ void TDataQuery::ExecuteDropIndexQuery() {
         cursor->DeleteIndex("");
         return;
     }
-    if (IfExists && !cursor->IndexExists(IndexName)) return;
+    if (IfExists && !TTableOperations(*cursor).IndexExists(IndexName)) return;
     cursor->DeleteIndex(IndexName);
 }
 

@@ -10,6 +10,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/TTableStructureVerifier.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
@@ -838,9 +839,10 @@ void TDataQuery::CreateResultTable() {
             uint16_t(fields.size()), fields.data(), secondaryCount, indexes.data());
         for (int attempt = 0;; ++attempt) {
             try {
-                cursor.CreateTable(LocaleID, UserMajorVersion, UserMinorVersion, Encrypted, Password,
-                                   Description, pageSize, blobBlockSize, -1, true, uint16_t(fields.size()),
-                                   fields.data(), secondaryCount, indexes.data(), true);
+                TTableOperations(cursor).CreateTable(LocaleID, UserMajorVersion, UserMinorVersion, Encrypted,
+                                                     Password, Description, pageSize, blobBlockSize, -1, true,
+                                                     uint16_t(fields.size()), fields.data(), secondaryCount,
+                                                     indexes.data(), true);
                 break;
             } catch (const EQDBEngineError&) {
                 // Someone took the temporary name between the choice and the

@@ -17,6 +17,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TFilter.h"
+#include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TRecord.h"
 #include "dbengine/sql/TDataQuery.h"
@@ -1582,7 +1583,7 @@ bool TDataQuery::ExecuteSelectStatement() {
     SubSelectFilterHandle = nullptr;
     // The run reads its own rows through the cache; the window comes back at the end.
     result.SetScanWindow(false);
-    result.EmptyTable();
+    TTableOperations(result).EmptyTable();
     if (Distinct && !Grouped) {
         result.SetIndexName("Distinct");
     } else if (Grouped) {

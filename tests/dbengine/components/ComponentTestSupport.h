@@ -15,6 +15,7 @@
 #include "dbengine/components/TQDBTable.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/util/NativeTypes.h"
 #include "support/TempDir.h"
 
@@ -75,8 +76,8 @@ inline void CreatePeopleTable(TQDBDatabase& database, const std::string& name) {
     TDataCursor cursor(*database.Handle());
     cursor.SetTableName(name);
     cursor.Exclusive = true;
-    cursor.CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false, uint16_t(fields.size()), fields.data(),
-                       2, indexes.data(), false);
+    TTableOperations(cursor).CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false,
+                                         uint16_t(fields.size()), fields.data(), 2, indexes.data(), false);
 }
 
 inline const std::vector<std::string>& Cities() {

@@ -13,6 +13,7 @@
 
 #include "ComponentTestSupport.h"
 #include "dbengine/components/TQDBQuery.h"
+#include "dbengine/cursor/TTableOperations.h"
 #include "platform/vcl/SysUtils.h"
 
 namespace qdb::componenttest {
@@ -27,8 +28,9 @@ class QueryComponent : public DatabaseTest {
         TDataCursor cursor(*database_->Handle());
         cursor.SetTableName(name);
         cursor.Exclusive = true;
-        cursor.CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false, uint16_t(fields.size()), fields.data(),
-                           0, indexes.data(), false);
+        TTableOperations(cursor).CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false,
+                                             uint16_t(fields.size()), fields.data(), 0, indexes.data(),
+                                             false);
     }
 
     // The sequence table: NAME (key) and VALUE, one row "ORDER" = 1.

@@ -6,6 +6,7 @@
 
 #include "ComponentTestSupport.h"
 #include "dbengine/components/TQDBQuery.h"
+#include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "platform/vcl/EDatabaseError.h"
 #include "platform/vcl/TDataSource.h"
@@ -206,8 +207,8 @@ TEST_F(QueryScript, UnboundParametersFollowTheMasterRecordAndBoundOnesStay) {
         TDataCursor cursor(*database_->Handle());
         cursor.SetTableName("COPY");
         cursor.Exclusive = true;
-        cursor.CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false, 3, fields.data(), 0, indexes.data(),
-                           false);
+        TTableOperations(cursor).CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false, 3, fields.data(),
+                                             0, indexes.data(), false);
     }
     TQDBTable master;
     master.SetDatabaseName(name_);

@@ -2,6 +2,7 @@
 
 #include "ComponentTestSupport.h"
 #include "dbengine/components/EQDBEngineError.h"
+#include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "platform/vcl/EDatabaseError.h"
 
@@ -219,8 +220,9 @@ TEST_F(TableStructure, ARecordOfTheLargestSizeRoundTripsThroughTheComponent) {
         TDataCursor cursor(*database_->Handle());
         cursor.SetTableName("wide");
         cursor.Exclusive = true;
-        cursor.CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false, uint16_t(fields.size()),
-                           fields.data(), 0, indexes.data(), false);
+        TTableOperations(cursor).CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false,
+                                             uint16_t(fields.size()), fields.data(), 0, indexes.data(),
+                                             false);
     }
     TQDBTable wide;
     wide.SetDatabaseName(database_->DatabaseName());

@@ -10,6 +10,7 @@
 
 #include "IndexTestSupport.h"
 #include "dbengine/cursor/TTableAlteration.h"
+#include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 
 using namespace qdb;
@@ -412,8 +413,8 @@ TEST_F(OptimizeCopy, AnEncryptedTableIsRebuiltWithAPasswordTheSessionOnlyBorrows
         TDataCursor create(directory_);
         create.SetTableName("salainen");
         create.Exclusive = true;
-        create.CreateTable(0, 1, 0, true, "sala", "", 4096, 512, -1, false, 1, fields.data(), 0,
-                           indexes.data(), false);
+        TTableOperations(create).CreateTable(0, 1, 0, true, "sala", "", 4096, 512, -1, false, 1,
+                                             fields.data(), 0, indexes.data(), false);
         session.DeletePassword("sala");
     }
     const size_t passwords = session.PasswordCount();

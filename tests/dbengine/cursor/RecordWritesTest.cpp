@@ -11,6 +11,7 @@
 
 #include "IndexTestSupport.h"
 #include "dbengine/core/FileFaults.h"
+#include "dbengine/cursor/TTableOperations.h"
 #include "platform/vcl/SysUtils.h"
 
 using namespace qdb;
@@ -413,7 +414,7 @@ TEST_F(RecordWrites, AnEmptiedTableTakesNewRecordsInEveryIndex) {
     }
     {
         auto cursor = Open("kassa", true);
-        cursor->EmptyTable();
+        TTableOperations(*cursor).EmptyTable();
         EXPECT_EQ(cursor->GetTotalRecordCount(), 0);
         for (int32_t n = 1; n <= 30; ++n) Append(*cursor, 31 - n, "Uusi", n);
         EXPECT_EQ(CheckTableConsistent(*cursor), "");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CursorTestSupport.h"
+#include "dbengine/cursor/TTableOperations.h"
 
 using namespace qdb;
 using namespace qdb::cursortest;
@@ -30,9 +31,9 @@ class TableOperations : public ::testing::Test, protected EngineFixture {
         if (o.blob) fields.push_back(Field(2, "LIITE", NativeType::Blob, 0, NativeSubType::Memo));
         std::vector<TIndexDefinition> indexes(32);
         return ErrorOf([&] {
-            cursor.CreateTable(0, 3, 7, false, "", o.description, o.pageSize, o.blockSize, o.lastAutoInc,
-                               o.overwrite, uint16_t(fields.size()), fields.data(), 0, indexes.data(),
-                               o.openAfterCreate);
+            TTableOperations(cursor).CreateTable(0, 3, 7, false, "", o.description, o.pageSize, o.blockSize,
+                                                 o.lastAutoInc, o.overwrite, uint16_t(fields.size()),
+                                                 fields.data(), 0, indexes.data(), o.openAfterCreate);
         });
     }
     uint16_t Create(const std::string& name, const Options& o = {}) {
@@ -76,9 +77,9 @@ TEST_F(TableOperations, FilesAreLowerCaseAndABlobFileOnlyWithBlobFields) {
     // Any case names the one table.
     EXPECT_EQ(Create("kassmyyn"), QDB_TABLEEXISTS);
     EXPECT_EQ(Open("Kassmyyn")->GetFieldCount(), 1);
-    EXPECT_EQ(Run("KassMyyn", [](TDataCursor& c) { c.RenameTable("Kassa"); }), 0);
-    EXPECT_EQ(Run("KASSA", [](TDataCursor& c) { c.DeleteTable(); }), 0);
-    EXPECT_EQ(Run("liitteet", [](TDataCursor& c) { c.DeleteTable(); }), 0);
+    EXPECT_EQ(Run("KassMyyn", [](TDataCursor& c) { TTableOperations(c).RenameTable("Kassa"); }), 0);
+    EXPECT_EQ(Run("KASSA", [](TDataCursor& c) { TTableOperations(c).DeleteTable(); }), 0);
+    EXPECT_EQ(Run("liitteet", [](TDataCursor& c) { TTableOperations(c).DeleteTable(); }), 0);
     EXPECT_EQ(Files(), (std::vector<std::string>{"qdb.lck"}));
 }
 
@@ -89,8 +90,8 @@ TEST_F(TableOperations, NamesThatLeaveTheDirectoryAreRefused) {
                                     std::string(".."), std::string("c:kassa")}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(Create(name), QDB_OSEACCES);
-        EXPECT_EQ(Run("kassa", [&](TDataCursor& c) { c.RenameTable(name); }), QDB_OSEACCES);
-        EXPECT_EQ(Run(name, [](TDataCursor& c) { c.DeleteTable(); }), QDB_OSEACCES);
+        EXPECT_EQ(Run("kassa", [&](TDataCursor& c) { TTableOperations(c).RenameTable(name); }), QDB_OSEACCES);
+        EXPECT_EQ(Run(name, [](TDataCursor& c) { TTableOperations(c).DeleteTable(); }), QDB_OSEACCES);
     }
     EXPECT_EQ(Files(), (std::vector<std::string>{"kassa.dat", "kassa.idx", "qdb.lck"}));
     EXPECT_FALSE(fs::exists(fs::path(data_.Path()).parent_path() / (outside + "x.dat")));
@@ -127,7 +128,7 @@ TEST_F(TableOperations, CreateChecksItsCursorAndRoundsSizes) {
         closed.SetTableName("koko");
         EXPECT_EQ(closed.GetIndexPageSize(), c.storedPage);
         EXPECT_EQ(closed.GetBlobBlockSize(), c.storedBlock);
-        closed.DeleteTable();
+        TTableOperations(closed).DeleteTable();
     }
 }
 
@@ -138,9 +139,9 @@ TEST_F(TableOperations, CreateOverwritesOnlyWhenAskedAndNotWhileOpen) {
     auto open = Open("kassa");
     EXPECT_EQ(open->GetDescription(), "uusi");
     EXPECT_EQ(Create("kassa", {.overwrite = true}), QDB_OSEACCES);
-    EXPECT_EQ(Run("kassa", [](TDataCursor& c) { c.DeleteTable(); }), QDB_OSEACCES);
-    EXPECT_EQ(Run("kassa", [](TDataCursor& c) { c.RenameTable("muu"); }), QDB_OSEACCES);
-    EXPECT_EQ(ErrorOf([&] { open->DeleteTable(); }), QDB_TABLEOPEN);
+    EXPECT_EQ(Run("kassa", [](TDataCursor& c) { TTableOperations(c).DeleteTable(); }), QDB_OSEACCES);
+    EXPECT_EQ(Run("kassa", [](TDataCursor& c) { TTableOperations(c).RenameTable("muu"); }), QDB_OSEACCES);
+    EXPECT_EQ(ErrorOf([&] { TTableOperations(*open).DeleteTable(); }), QDB_TABLEOPEN);
     open->CloseCursor();
     // A table with BLOB fields replaced by one without leaves no BLOB file behind.
     ASSERT_EQ(Create("liite", {.blob = true}), 0);
@@ -155,17 +156,17 @@ TEST_F(TableOperations, AnEncryptedTableIsDeletedOnlyWithItsPassword) {
         cursor.Exclusive = true;
         std::vector<TFieldDefinition> fields{Field(1, "N", NativeType::Integer)};
         std::vector<TIndexDefinition> indexes(32);
-        cursor.CreateTable(0, 0, 0, true, "tunnus", "", 4096, 512, 0, false, 1, fields.data(), 0,
-                           indexes.data(), false);
+        TTableOperations(cursor).CreateTable(0, 0, 0, true, "tunnus", "", 4096, 512, 0, false, 1,
+                                             fields.data(), 0, indexes.data(), false);
     }
     // Another session does not know the password and has no one to ask.
     TDataSession other{engine};
     TDataDirectory otherDirectory{other, "Muu", data_.Path() + "/"};
     TDataCursor stranger(otherDirectory);
     stranger.SetTableName("salainen");
-    EXPECT_EQ(ErrorOf([&] { stranger.DeleteTable(); }), QDB_NOTSUFFTABLERIGHTS);
+    EXPECT_EQ(ErrorOf([&] { TTableOperations(stranger).DeleteTable(); }), QDB_NOTSUFFTABLERIGHTS);
     EXPECT_TRUE(fs::exists(data_.File("salainen.dat")));
-    EXPECT_EQ(Run("salainen", [](TDataCursor& c) { c.DeleteTable(); }), 0);
+    EXPECT_EQ(Run("salainen", [](TDataCursor& c) { TTableOperations(c).DeleteTable(); }), 0);
 }
 
 TEST_F(TableOperations, CreateLeavesTheCursorAsAsked) {
@@ -186,16 +187,16 @@ TEST_F(TableOperations, CreateLeavesTheCursorAsAsked) {
 TEST_F(TableOperations, RenameAndDeleteRefuseWhatIsNotThere) {
     ASSERT_EQ(Create("kassa"), 0);
     ASSERT_EQ(Create("muu"), 0);
-    EXPECT_EQ(Run("puuttuu", [](TDataCursor& c) { c.DeleteTable(); }), QDB_OSENOENT);
-    EXPECT_EQ(Run("puuttuu", [](TDataCursor& c) { c.RenameTable("x"); }), QDB_OSENOENT);
+    EXPECT_EQ(Run("puuttuu", [](TDataCursor& c) { TTableOperations(c).DeleteTable(); }), QDB_OSENOENT);
+    EXPECT_EQ(Run("puuttuu", [](TDataCursor& c) { TTableOperations(c).RenameTable("x"); }), QDB_OSENOENT);
     // Renaming onto another table would replace it.
-    EXPECT_EQ(Run("kassa", [](TDataCursor& c) { c.RenameTable("MUU"); }), QDB_TABLEEXISTS);
+    EXPECT_EQ(Run("kassa", [](TDataCursor& c) { TTableOperations(c).RenameTable("MUU"); }), QDB_TABLEEXISTS);
     data_.Write("vieras.dat", std::string(2048, 'x'));
-    EXPECT_EQ(Run("vieras", [](TDataCursor& c) { c.DeleteTable(); }), QDB_BADSIGNATURE);
+    EXPECT_EQ(Run("vieras", [](TDataCursor& c) { TTableOperations(c).DeleteTable(); }), QDB_BADSIGNATURE);
     // A rename keeps the cursor's name.
     TDataCursor cursor(directory_);
     cursor.SetTableName("kassa");
-    cursor.RenameTable("kassa2");
+    TTableOperations(cursor).RenameTable("kassa2");
     EXPECT_EQ(cursor.GetTableName(), "kassa");
     EXPECT_TRUE(fs::exists(data_.File("kassa2.dat")));
 }
@@ -216,8 +217,9 @@ TEST_F(TableOperations, EmptyingKeepsTheStructureAndDropsTheContents) {
         }
         cursor->FlushBuffers(true, false, true, true, true);
         ASSERT_EQ(DataFileOf(*cursor).GetRecordCount(), 20);
-        EXPECT_EQ(Run("kassa", [](TDataCursor& c) { c.Exclusive = true, c.EmptyTable(); }), QDB_OSENOENT);
-        cursor->EmptyTable();
+        EXPECT_EQ(Run("kassa", [](TDataCursor& c) { c.Exclusive = true, TTableOperations(c).EmptyTable(); }),
+                  QDB_OSENOENT);
+        TTableOperations(*cursor).EmptyTable();
         EXPECT_EQ(DataFileOf(*cursor).GetRecordCount(), 0);
         std::vector<uint8_t> buffer(cursor->GetRecordSize());
         EXPECT_EQ(cursor->GetNextRecord(buffer.data()), QDB_EOF);

@@ -5,6 +5,7 @@
 
 #include "FilterTestSupport.h"
 #include "IndexTestSupport.h"
+#include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/error/EngineErrorCodes.h"
 
 using namespace qdb;
@@ -191,7 +192,7 @@ TEST_F(TextIndex, OwnWordRulesAreStoredAcrossPagesAndOutliveEmptying) {
     EXPECT_EQ(indexed->GetTextStopWords().Count(), 601);
     EXPECT_EQ(indexed->GetTextSpaceChars(), space);
     EXPECT_EQ(indexed->GetTextIncludeChars(), include);
-    indexed->EmptyTable();
+    TTableOperations(*indexed).EmptyTable();
     indexed.reset();
 
     indexed = reopened(false);

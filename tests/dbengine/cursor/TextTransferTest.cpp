@@ -8,6 +8,7 @@
 
 #include "IndexTestSupport.h"
 #include "dbengine/cursor/TDelimitedTextTransfer.h"
+#include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/error/EngineErrorCodes.h"
 
 using namespace qdb;
@@ -285,7 +286,7 @@ TEST_F(TextTransfer, ImportErrorEventRetriesAreCapped) {
     engine.SetErrorCallback(0, &AnswerImportError);
     for (const Case& c : cases) {
         auto target = Open("kohde", true);
-        target->EmptyTable();
+        TTableOperations(*target).EmptyTable();
         gImportAnswer = c.answer;
         gImportErrorCalls = 0;
         const std::vector<const TFieldDefinition*> columns{target->GetFieldDefinitionByName("NRO"),

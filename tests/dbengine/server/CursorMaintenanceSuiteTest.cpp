@@ -17,6 +17,7 @@
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDelimitedTextTransfer.h"
 #include "dbengine/cursor/TTableAlteration.h"
+#include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/TTableRepair.h"
 #include "dbengine/cursor/TTableStream.h"
 #include "dbengine/server/TRemoteSessionLink.h"
@@ -104,8 +105,9 @@ class CursorMaintenanceSuite : public ::testing::TestWithParam<bool> {
         TDataCursor cursor(directory);
         cursor.SetTableName(table);
         cursor.Exclusive = true;
-        cursor.CreateTable(0, 2, 7, false, "", description, 4096, 512, -1, false, uint16_t(fields.size()),
-                           fields.data(), 0, indexes.data(), false);
+        TTableOperations(cursor).CreateTable(0, 2, 7, false, "", description, 4096, 512, -1, false,
+                                             uint16_t(fields.size()), fields.data(), 0, indexes.data(),
+                                             false);
     }
 
     void CreateHere(const std::string& table) { Create(*sales, table, "Asiakkaat"); }
@@ -138,7 +140,7 @@ class CursorMaintenanceSuite : public ::testing::TestWithParam<bool> {
     int32_t StoredRecordCount(const std::string& table) {
         auto cursor = Cursor(table);
         std::string password;
-        return int32_t(cursor->GetDataHeader(password).RecordCount());
+        return int32_t(TTableOperations(*cursor).GetDataHeader(password).RecordCount());
     }
 
     std::vector<uint8_t> Saved(TDataCursor& cursor) {
@@ -166,24 +168,24 @@ TEST_P(CursorMaintenanceSuite, TablesAreCreatedRenamedAndDeletedWithTheirHeader)
     {
         auto cursor = Cursor("asiakas");
         std::string password;
-        const TDataHeader header = cursor->GetDataHeader(password);
+        const TDataHeader header = TTableOperations(*cursor).GetDataHeader(password);
         EXPECT_EQ(header.FieldCount(), 3);
         EXPECT_EQ(header.UserMajorVersion(), 2);
         EXPECT_EQ(header.UserMinorVersion(), 7);
         EXPECT_EQ(header.RecordCount(), 0u);
     }
     EXPECT_EQ(ErrorOf([&] { CreateHere("asiakas"); }), QDB_TABLEEXISTS);
-    Cursor("asiakas")->RenameTable("asiakkaat");
+    TTableOperations(*Cursor("asiakas")).RenameTable("asiakkaat");
     EXPECT_FALSE(sales->DataTableExists("asiakas", false, false));
     EXPECT_TRUE(sales->DataTableExists("asiakkaat", false, false));
-    Cursor("asiakkaat")->DeleteTable();
+    TTableOperations(*Cursor("asiakkaat")).DeleteTable();
     EXPECT_FALSE(sales->DataTableExists("asiakkaat", false, false));
-    EXPECT_EQ(ErrorOf([&] { Cursor("asiakkaat")->DeleteTable(); }), QDB_OSENOENT);
+    EXPECT_EQ(ErrorOf([&] { TTableOperations(*Cursor("asiakkaat")).DeleteTable(); }), QDB_OSENOENT);
     // An open cursor's table is neither renamed nor deleted.
     CreateHere("auki");
     auto open = Cursor("auki");
     open->OpenCursor();
-    EXPECT_EQ(ErrorOf([&] { open->DeleteTable(); }), QDB_TABLEOPEN);
+    EXPECT_EQ(ErrorOf([&] { TTableOperations(*open).DeleteTable(); }), QDB_TABLEOPEN);
     open->CloseCursor();
 }
 
@@ -196,7 +198,7 @@ TEST_P(CursorMaintenanceSuite, StreamsLoadAndSaveTheSameRecordsAndEmptyingLeaves
         cursor->OpenCursor();
         TTableStream(*cursor).LoadFromStream(stream.data(), stream.size(), 0);
         EXPECT_EQ(Saved(*cursor), stream);
-        cursor->EmptyTable();
+        TTableOperations(*cursor).EmptyTable();
         EXPECT_EQ(Saved(*cursor).size(), kStreamHeader);
         // A damaged stream is refused before anything is stored.
         std::vector<uint8_t> foreign = stream;
@@ -220,7 +222,7 @@ TEST_P(CursorMaintenanceSuite, ExportedTextImportsBackIntoTheEmptiedTable) {
     TDelimitedTextTransfer(*cursor).ExportTable(FileName("vienti.txt"), ';', columns, "dd.mm.yyyy",
                                                 "hh:nn:ss", ',', true);
     ASSERT_TRUE(std::filesystem::exists(dir.File("sales/vienti.txt")));
-    cursor->EmptyTable();
+    TTableOperations(*cursor).EmptyTable();
     TDelimitedTextTransfer(*cursor).ImportTable(FileName("vienti.txt"), ';', {}, "dd.mm.yyyy", "hh:nn:ss",
                                                 ',', true);
     EXPECT_EQ(Saved(*cursor), stream);
@@ -253,7 +255,7 @@ TEST_P(CursorMaintenanceSuite, OptimizeAndAlterKeepTheRows) {
                     uint16_t(fields.size()), fields.data(), 0, indexes.data());
     auto cursor = Cursor("asiakas");
     std::string password;
-    const TDataHeader header = cursor->GetDataHeader(password);
+    const TDataHeader header = TTableOperations(*cursor).GetDataHeader(password);
     EXPECT_EQ(header.FieldCount(), 4);
     EXPECT_EQ(header.UserMinorVersion(), 8);
     EXPECT_EQ(header.RecordCount(), uint32_t(kRows));

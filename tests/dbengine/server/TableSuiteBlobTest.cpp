@@ -7,6 +7,7 @@
 
 #include "TableSuiteSupport.h"
 #include "dbengine/components/TQDBBlobStream.h"
+#include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "platform/vcl/TField.h"
 
@@ -28,8 +29,9 @@ class TableSuiteBlob : public TableSuite {
         TDataCursor cursor(*Main().Database->Handle());
         cursor.SetTableName(name);
         cursor.Exclusive = true;
-        cursor.CreateTable(0, 1, 0, false, "", "", 4096, 64, -1, false, uint16_t(fields.size()), fields.data(), 0,
-                           indexes.data(), false);
+        TTableOperations(cursor).CreateTable(0, 1, 0, false, "", "", 4096, 64, -1, false,
+                                             uint16_t(fields.size()), fields.data(), 0, indexes.data(),
+                                             false);
     }
 
     static void WriteBlob(TQDBTable& table, const std::string& field, const std::string& bytes) {

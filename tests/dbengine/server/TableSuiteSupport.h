@@ -25,6 +25,7 @@
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/error/EQDBEngineError.h"
 #include "dbengine/server/TDataServer.h"
 #include "dbengine/server/TRemoteSessionLink.h"
@@ -194,8 +195,9 @@ class TableSuite : public ::testing::TestWithParam<TPlace> {
                 TDataCursor cursor(*database.Handle());
                 cursor.SetTableName(tableName);
                 cursor.Exclusive = true;
-                cursor.CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false, uint16_t(fields.size()),
-                                   fields.data(), 2, indexes.data(), false);
+                TTableOperations(cursor).CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false,
+                                                     uint16_t(fields.size()), fields.data(), 2,
+                                                     indexes.data(), false);
             }
             database.Close();
             maker.Close();
