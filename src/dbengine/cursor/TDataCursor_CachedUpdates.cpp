@@ -17,6 +17,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TTableStream.h"
+#include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TPage.h"
 #include "dbengine/error/EngineErrorCodes.h"
@@ -87,7 +88,8 @@ TDataCursor* TDataCursor::GetCachedUpdatesCursor() {
                 GetBlobFieldCount() > 0 ? int32_t(GetBlobBlockSize()) : kMinBlobBlockSize, GetLastAutoIncID(),
                 true, fieldCount, fields.data(), uint8_t(kept - 1), indexes.data(), false);
             CacheCursor->OpenCursor();
-            CacheCursor->SetTextIndexParams(&GetTextStopWords(), GetTextSpaceChars(), GetTextIncludeChars());
+            CacheCursor->Words().SetParams(&Words().StopWords(), Words().SpaceChars(),
+                                           Words().IncludeChars());
             if (!GetIsPhysicalNavigation() && GetIndexPos() < kTextIndexNumber)
                 CacheCursor->SetIndexName(GetIndexName());
         } catch (...) {

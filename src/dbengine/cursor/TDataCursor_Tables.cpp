@@ -15,6 +15,7 @@
 #include "dbengine/core/TableFileNames.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TTableStructureVerifier.h"
+#include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/DataFileLayout.h"
 #include "dbengine/util/QdbMD5.h"
 #include "dbengine/util/QdbPaths.h"
@@ -130,15 +131,15 @@ void TDataCursor::EmptyTable() {
     // The word rules outlive the records: they are written again into the
     // emptied index file. A table that never stored any (a statement's
     // result, emptied at every run) reads the defaults as before.
-    const bool storedParams = TextParamsChanged || GetDataRootPageNumber() != 0;
-    GetTextIndexParams();
+    const bool storedParams = words_->ParamsChanged() || GetDataRootPageNumber() != 0;
+    words_->LoadParams();
     dataTable_->EmptyTable();
     // The emptied file's stamps start again from zero: a window read before
     // could pass for the new rows.
     ForgetSeekWindow();
     if (storedParams) {
-        TextParamsChanged = true;
-        WriteTextIndexParams();
+        words_->MarkParamsChanged();
+        words_->WriteParams();
     }
     SetToBegin();
 }
