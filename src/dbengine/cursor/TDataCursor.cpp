@@ -9,6 +9,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
+#include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
@@ -20,7 +21,8 @@
 
 namespace qdb {
 
-TDataCursor::TDataCursor(TDataDirectory& directory, bool noRemoteHandle) : directory_(directory) {
+TDataCursor::TDataCursor(TDataDirectory& directory, bool noRemoteHandle)
+    : words_(std::make_unique<TWordIndex>(*this)), directory_(directory) {
     RegisterTableFiles();
     // A cursor of a remote session has its twin on the server (request 140).
     if (directory_.Session().IsRemote())
@@ -168,14 +170,14 @@ void TDataCursor::CloseCursor(bool discard) {
     RecordComponent.reset();
     if (remote_) {
         TRemoteCursorForwarder(*this).CloseRemoteCursor();
-    } else if (TextParamsChanged && !ReadOnly) {
+    } else if (words_->ParamsChanged() && !ReadOnly) {
         try {
-            WriteTextIndexParams();
+            words_->WriteParams();
         } catch (...) {
             if (!discard) throw;
         }
     }
-    TextParamsLoaded = false;
+    words_->ForgetParams();
     if (remote_)
         filters_.clear();
     else

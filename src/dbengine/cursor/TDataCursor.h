@@ -49,6 +49,8 @@
 
 namespace qdb {
 
+class TWordIndex;
+
 class TDataCursor : public TSafeObject,
                     public TCursorFileServices,
                     public TDirectoryObject,
@@ -628,63 +630,15 @@ class TDataCursor : public TSafeObject,
     TDataDirectory* CacheDirectory = nullptr;
     std::unique_ptr<TDataCursor> CacheCursor;
 
-    // --- Word conditions (TDataCursor_TextIndex.cpp) -------------------------------------
-    // The table's stop words and word characters, loaded once (the engine's
-    // defaults when the table keeps none).
-    void GetTextIndexParams();
-    // From the data pages of index 31, or the engine's defaults when there are
-    // none; QDB_INDEXCORRUPT for a damaged chain.
-    void ReadTextIndexParams();
-    // Only when changed; a longer old chain stays linked behind the last page written.
-    void WriteTextIndexParams();
-    void SetTextIndexParams(const TLocaleStringList* stopWords, const TCharSet& spaceChars,
-                            const TCharSet& includeChars);
-    const TLocaleStringList& GetTextStopWords();
-    const TCharSet& GetTextSpaceChars();
-    const TCharSet& GetTextIncludeChars();
-    // The words of the text after the engine's filter hook, through its word splitter.
-    void CreateWordsList(std::string_view tableName, std::string_view fieldName, bool wildcard,
-                         bool countMode, TLocaleStringList& wordList, const char* text, int32_t length);
-    // Every non-stop word of the search text occurs in the text ("*" ends a prefix).
+    // --- Word index (TWordIndex.h) -----------------------------------------------------------
+    // The table's word rules and the keys of index 31.
+    TWordIndex& Words() { return *words_; }
+    // Word conditions and LASTAUTOINC of filters reach the cursor through their field tokens.
     bool TextSearch(uint16_t fieldNumber, std::string_view fieldName, const char* searchText,
                     int32_t searchLength, const char* text, int32_t length) override;
-    // The occurrences in the text of the search text's non-stop words and prefixes.
     int32_t TextOccurs(uint16_t fieldNumber, std::string_view fieldName, const char* searchText,
                        int32_t searchLength, const char* text, int32_t length) override;
-    // Word conditions and LASTAUTOINC of filters reach the cursor through their field tokens.
     std::string GetQualifierName() const override { return tableName_; }
-    // The 68-byte key of a word of the field in a record of the word index.
-    static void BuildTextKey(uint16_t fieldNumber, std::string_view upperWord, int32_t recordID,
-                             uint8_t* key);
-    // --- Word index upkeep (TDataCursor_TextIndexUpkeep.cpp) ----------------------------
-    // Index 31 keeps a key per word of each text-indexed string or memo field;
-    // the record writes call these under their write lock and journal.
-    bool IsTextIndexed(uint16_t fieldNumber);
-    // The listed fields that are strings or memos, in list order.
-    std::vector<const TFieldDefinition*> TextIndexedFields();
-    void AddTextKeyValues(const TFieldDefinition& field, int32_t recordNumber, int32_t recordID,
-                          const std::string& text);
-    void RemoveTextKeyValues(const TFieldDefinition& field, int32_t recordID, const std::string& text);
-    // True when a key was removed or added.
-    bool ModifyTextKeyValues(const TFieldDefinition& field, const std::string& newText,
-                             const std::string& oldText, int32_t newID, int32_t oldID, int32_t recordNumber);
-    bool VerifyTextKeyValues(const TFieldDefinition& field, int32_t recordNumber, int32_t recordID,
-                             const std::string& text);
-    void AddTextIndexes(const uint8_t* record, int32_t recordNumber);
-    void CreateTextIndexes(const uint8_t* record, int32_t recordNumber);
-    bool VerifyTextIndexes(const uint8_t* record, int32_t recordNumber);
-    // Memos count only where the new image holds a changed value (or the record ID changed).
-    bool ModifyTextIndexes(const uint8_t* newRecord, const uint8_t* oldRecord, int32_t recordNumber);
-    void RemoveTextIndexes(const uint8_t* record);
-    // The records whose field holds every non-stop word of the text ("*" ends a prefix),
-    // from the word index; empty when there is no such word.
-    void BuildTextSearchBitmap(TRecordsBitmap& bitmap, uint16_t fieldNumber, std::string_view fieldName,
-                               const char* text, int32_t length);
-    TLocaleStringList TextStopWords;
-    TCharSet TextSpaceChars;
-    TCharSet TextIncludeChars;
-    bool TextParamsChanged = false;
-    bool TextParamsLoaded = false;
     void DoDataLost(uint8_t cause, std::string_view context, bool& continueOperation, bool& stopAsking);
     // Gives every installed callback this user value.
     void CheckCallbacks(uint32_t userData) override;
@@ -1029,15 +983,8 @@ class TDataCursor : public TSafeObject,
     // One mode 2 record: modify, delete or append, with the cache-error answers.
     void ApplyStreamRecord(uint8_t* record, int32_t originalNumber, bool deleted);
     TCursorCallback<TCacheErrorCallback> cacheError_;
-    // Word index.
-    void TextKeyOf(const TFieldDefinition& field, const std::string& word, int32_t recordID, uint8_t* key);
-    void TextWordsOf(const TFieldDefinition& field, const std::string& text, TLocaleStringList& words);
-    std::string StoredMemoText(const TFieldDefinition& field, const uint8_t* record);
-    std::string TextFieldValue(const TFieldDefinition& field, const uint8_t* record);
-    bool MemoChangedInImage(const TFieldDefinition& field, const uint8_t* record);
-    // Visits the keys of the field of low from low on while visit answers true.
-    bool TryWalkTextKeys(const uint8_t* low, const std::function<bool(const uint8_t*, int32_t)>& visit);
-    void WalkTextKeys(const uint8_t* low, const std::function<bool(const uint8_t*, int32_t)>& visit);
+    // The word index, made with the cursor.
+    std::unique_ptr<TWordIndex> words_;
 
     // Record writes.
     class TWriteScope;
@@ -1179,6 +1126,7 @@ class TDataCursor : public TSafeObject,
     friend class TDelimitedTextTransfer;
     friend class TTableStructureVerifier;
     friend class TTableOperations;
+    friend class TWordIndex;
     std::unique_ptr<TRemoteCursorRequests> remote_;
     int32_t remoteRecordCount_ = 0;
 

@@ -18,6 +18,7 @@
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/TTableStream.h"
+#include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TPage.h"
 #include "dbengine/error/EngineErrorCodes.h"
@@ -89,7 +90,8 @@ TDataCursor* TDataCursor::GetCachedUpdatesCursor() {
                              GetLastAutoIncID(), true, fieldCount, fields.data(), uint8_t(kept - 1),
                              indexes.data(), false);
             CacheCursor->OpenCursor();
-            CacheCursor->SetTextIndexParams(&GetTextStopWords(), GetTextSpaceChars(), GetTextIncludeChars());
+            CacheCursor->Words().SetParams(&Words().StopWords(), Words().SpaceChars(),
+                                           Words().IncludeChars());
             if (!GetIsPhysicalNavigation() && GetIndexPos() < kTextIndexNumber)
                 CacheCursor->SetIndexName(GetIndexName());
         } catch (...) {

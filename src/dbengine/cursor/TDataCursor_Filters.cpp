@@ -7,6 +7,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
+#include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/error/RemoteRequestCodes.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/OSLayer.h"
@@ -345,7 +346,7 @@ bool TDataCursor::EvaluateFilterFieldData(void* cursor, const uint8_t* record, T
         // The whole value (word conditions need it); a memo ends in a zero.
         const bool memo = field->SubType == NativeSubType::Memo;
         token->IsNull = record[field->Offset] == FieldIsNull;
-        const std::string value = token->IsNull ? std::string() : self.StoredMemoText(*field, record);
+        const std::string value = token->IsNull ? std::string() : self.Words().StoredMemoText(*field, record);
         token->SetDataSize(int32_t(value.size()) + (memo ? 1 : 0));
         if (token->ValueBuffer) {
             if (!value.empty()) std::memcpy(token->ValueBuffer.get(), value.data(), value.size());

@@ -8,6 +8,7 @@
 
 #include "dbengine/core/FieldCompare.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TPage.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
@@ -202,7 +203,7 @@ static bool IsIndexableTextSearch(TDataCursor& cursor, const TExpToken* token) {
         VerifyWordBool(uint16_t(constant->ValueBuffer[0] | (constant->ValueBuffer[1] << 8))) != 0;
     const bool searchTrue =
         (token->TokenOperator == eoEQ && value) || (token->TokenOperator == eoNE && !value);
-    return searchTrue && cursor.IsTextIndexed(field->FieldNo);
+    return searchTrue && cursor.Words().IsIndexedField(field->FieldNo);
 }
 
 TOptimizeLevel TDataCursor::RateComparison(TExpToken* token, bool useCosts) {

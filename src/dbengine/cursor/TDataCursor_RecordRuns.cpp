@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TRecord.h"
 
@@ -81,7 +82,7 @@ bool TDataCursor::FreeRunSlot(int32_t number, std::vector<uint8_t>& images, bool
     slot->Dirty = true;
     DataFile().DecRecordCount();
     // Before the BLOBs are emptied: the memo words come from their chains.
-    RemoveTextIndexes(slot->Data());
+    words_->RemoveRecordKeys(slot->Data());
     // Emptied, not freed: the next record in this slot reuses the chains.
     if (GetBlobFieldCount() > 0) {
         DeleteAllBlobs(slot->Data());

@@ -20,6 +20,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
+#include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/TWriteJournal.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
@@ -260,7 +261,7 @@ int32_t TDataCursor::AppendBody(uint8_t* record, bool reposition, bool computeHa
                     AddIndexKey(key, number);
                 }
                 if (indexCount > 0) NoteAppendPathsAfterRecord(indexMark);
-                AddTextIndexes(slot->Data(), number);
+                words_->AddRecordKeys(slot->Data(), number);
                 if (hasBlobs) blobsChanged = SaveSlotBlobs(slot->Data(), reused.data());
                 currentRecord_->Copy(*slot);
                 currentRecord_->SetNumber(number);
@@ -425,7 +426,8 @@ void TDataCursor::ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposi
                     UpdateIndexKey(oldKey, newKey, number);
                     indexChanged = true;
                 }
-                if (ModifyTextIndexes(slot->Data(), currentRecord_->Data(), number)) indexChanged = true;
+                if (words_->ModifyRecordKeys(slot->Data(), currentRecord_->Data(), number))
+                    indexChanged = true;
                 if (GetBlobFieldCount() > 0) blobsChanged = SaveSlotBlobs(slot->Data(), nullptr);
                 currentRecord_->Copy(*slot);
                 workRecord_->Copy(*slot);
@@ -520,7 +522,7 @@ void TDataCursor::DeleteBody(uint8_t* record, bool reposition) {
                 }
                 DataFile().DecRecordCount();
                 // Before the BLOBs are emptied: the memo words come from their chains.
-                RemoveTextIndexes(slot->Data());
+                words_->RemoveRecordKeys(slot->Data());
                 // Emptied, not freed: the next record in this slot reuses the chains.
                 if (GetBlobFieldCount() > 0) {
                     DeleteAllBlobs(slot->Data());

@@ -9,8 +9,10 @@
 #include <cstring>
 
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
+#include "dbengine/util/NativeTypes.h"
 
 namespace qdb {
 
@@ -48,7 +50,7 @@ void TDataCursor::StartResultAppend() {
                          GetNextFreeRecordNumber() == DataFile().GetNextIOBlock() &&
                          DataFile().CachedBufferCount() == 0;
     resultBlockCount_ = 0;
-    resultTextIndexes_ = !TextIndexedFields().empty();
+    resultTextIndexes_ = !words_->IndexedFields().empty();
     FindResultHashRuns();
     resultHashBatch_ = resultBlockWrites_ && ResultHashesBatchable();
 }
@@ -146,7 +148,7 @@ void TDataCursor::FillResultSlot(uint8_t* data, int32_t number) {
         else
             AddIndexKey(key, number);
     }
-    if (resultTextIndexes_) AddTextIndexes(data, number);
+    if (resultTextIndexes_) words_->AddRecordKeys(data, number);
 }
 
 // A fresh table's new slots go to the file in blocks written past the cache:

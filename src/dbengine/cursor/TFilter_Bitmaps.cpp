@@ -8,6 +8,7 @@
 #include "dbengine/core/FieldCompare.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TFilter.h"
+#include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/expr/FilterBuilder.h"
@@ -119,7 +120,7 @@ void TFilter::EvaluateComparison(TRecordsBitmap& bitmap, TExpToken* token) {
         const TExpToken* field = token->LeftToken->GetArgumentExpToken(1);
         const char* text = reinterpret_cast<const char*>(search->ValueBuffer.get());
         TDataCursor::TIndexPosSaver saved(Cursor);
-        Cursor.BuildTextSearchBitmap(
+        Cursor.Words().BuildSearchBitmap(
             bitmap, field->FieldNo, field->FieldName, text,
             text ? int32_t(strnlen(text, size_t(std::max(search->DataSize, 0)))) : 0);
         return;

@@ -11,6 +11,7 @@
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TRemoteCursorRequests.h"
+#include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/error/RemoteRequestCodes.h"
 #include "dbengine/util/QdbStrings.h"
 #include "dbengine/util/expr/TExpToken.h"
@@ -81,15 +82,16 @@ void TRemoteCursorForwarder::RemoteGetTextIndexParams() {
 
 void TRemoteCursorForwarder::UnpackTextIndexParams() {
     TDataSession& s = RemoteRequests().Session();
-    cursor_.TextStopWords.SetLocaleID(cursor_.GetLocaleIDValue());
-    cursor_.TextStopWords.Clear();
+    TWordIndex& words = cursor_.Words();
+    words.stopWords_.SetLocaleID(cursor_.GetLocaleIDValue());
+    words.stopWords_.Clear();
     const uint32_t count = s.UnpackU32();
     // Each word is an item of the reply, so the count cannot outrun it.
     if (count != kNoStopWordList)
-        for (uint32_t i = 0; i < count; ++i) cursor_.TextStopWords.Add(s.UnpackString());
-    cursor_.TextSpaceChars = StringToCharSet(s.UnpackString());
-    cursor_.TextIncludeChars = StringToCharSet(s.UnpackString());
-    cursor_.TextParamsChanged = false;
+        for (uint32_t i = 0; i < count; ++i) words.stopWords_.Add(s.UnpackString());
+    words.spaceChars_ = StringToCharSet(s.UnpackString());
+    words.includeChars_ = StringToCharSet(s.UnpackString());
+    words.paramsChanged_ = false;
 }
 
 void TRemoteCursorForwarder::PackTextIndexParams(const TLocaleStringList* stopWords,

@@ -10,6 +10,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TCursorRemoteCall.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
+#include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/error/RemoteRequestCodes.h"
 
 namespace qdb {
@@ -53,14 +54,15 @@ void TRemoteCursorForwarder::RemoteCreateTable(int32_t localeID, uint16_t userMa
         s.PackI32(blobBlockSize);
         s.PackI32(lastAutoIncValue);
         // Parameters set on this cursor before the create go with it; else the engine's defaults.
-        call.PackTextIndexParams(cursor_.TextParamsChanged ? &cursor_.TextStopWords : nullptr,
-                                 cursor_.TextSpaceChars, cursor_.TextIncludeChars);
+        const TWordIndex& words = cursor_.Words();
+        call.PackTextIndexParams(words.paramsChanged_ ? &words.stopWords_ : nullptr, words.spaceChars_,
+                                 words.includeChars_);
         s.PackBool(overwrite);
         call.PackDefinitions(fieldCount, fields, indexCount, indexes);
         call.Exchange();
     }
-    cursor_.TextParamsChanged = false;
-    cursor_.TextParamsLoaded = false;
+    cursor_.Words().paramsChanged_ = false;
+    cursor_.Words().paramsLoaded_ = false;
     // The new table opens without a prompt.
     if (encrypted) cursor_.directory_.Session().AddPassword(password);
     if (openAfterCreate) cursor_.OpenCursor();

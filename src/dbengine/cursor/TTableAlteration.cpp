@@ -24,6 +24,7 @@
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/TTableStructureVerifier.h"
+#include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/error/EQDBEngineError.h"
@@ -137,11 +138,12 @@ qdb::TDataLossReport TTableAlteration::AlterTable(
     try {
         cursor_.InternalSetIndexPos(kPhysicalIndexPos);
         state.LastAutoIncValue = lastAutoIncValue == -1 ? cursor_.GetLastAutoIncID() : lastAutoIncValue;
-        cursor_.GetTextIndexParams();
-        state.StopWords = stopWords ? *stopWords : cursor_.TextStopWords;
+        TWordIndex& words = cursor_.Words();
+        words.LoadParams();
+        state.StopWords = stopWords ? *stopWords : words.StopWords();
         state.StopWords.SetLocaleID(uint32_t(localeID));
-        state.SpaceChars = spaceChars.none() ? cursor_.TextSpaceChars : spaceChars;
-        state.IncludeChars = includeChars.none() ? cursor_.TextIncludeChars : includeChars;
+        state.SpaceChars = spaceChars.none() ? words.SpaceChars() : spaceChars;
+        state.IncludeChars = includeChars.none() ? words.IncludeChars() : includeChars;
 
         const std::string tablePassword = cursor_.GetEncrypted() ? cursor_.GetPassword() : std::string();
         bool restructure = encrypted != cursor_.GetEncrypted() || password != tablePassword ||
@@ -156,9 +158,9 @@ qdb::TDataLossReport TTableAlteration::AlterTable(
         // writes; secondary indexes alone over the records where they stand.
         bool indexRoad = false;
         if (!restructure) {
-            restructure = !SameStopWords(state.StopWords, cursor_.TextStopWords) ||
-                          state.SpaceChars != cursor_.TextSpaceChars ||
-                          state.IncludeChars != cursor_.TextIncludeChars ||
+            restructure = !SameStopWords(state.StopWords, words.StopWords()) ||
+                          state.SpaceChars != words.SpaceChars() ||
+                          state.IncludeChars != words.IncludeChars() ||
                           TTableStructureVerifier(cursor_).IndexDefinitionHasChanged(
                               cursor_.IndexFile().GetIndexDefinition(0), indexes[0], fieldCount, fields);
             // A text index without fields is none, whatever key size its slot carries.
@@ -358,7 +360,7 @@ void TTableAlteration::AlterRestructure(TAlterState& state) {
         target.OpenCursor();
         target.KeepRecordIDs = true;
         target.NoTriggers = true;
-        target.SetTextIndexParams(&state.StopWords, state.SpaceChars, state.IncludeChars);
+        target.Words().SetParams(&state.StopWords, state.SpaceChars, state.IncludeChars);
         target.InternalSetIndexPos(kPhysicalIndexPos);
 
         std::vector<uint8_t> record(cursor_.recordSize_);

@@ -21,6 +21,7 @@
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TTableAlteration.h"
 #include "dbengine/cursor/TTableOperations.h"
+#include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/util/AnsiCase.h"
@@ -160,7 +161,7 @@ int32_t TTableAlteration::OptimizeTable(std::string_view indexName, bool noBacku
         for (uint16_t p = 1; p <= cursor_.GetPhysicalFieldCount(); ++p)
             copies.Fields.push_back(*cursor_.GetPhysicalFieldDefinitionByPos(p));
         CopyIndexDefinitions(cursor_, cursor_.IndexFile(), copies);
-        cursor_.GetTextIndexParams();
+        cursor_.Words().LoadParams();
 
         TDataDirectory& work = cursor_.directory_;
         TDataCursor target(work);
@@ -181,8 +182,8 @@ int32_t TTableAlteration::OptimizeTable(std::string_view indexName, bool noBacku
             target.OpenCursor();
             target.KeepRecordIDs = true;
             target.NoTriggers = true;
-            target.SetTextIndexParams(&cursor_.TextStopWords, cursor_.TextSpaceChars,
-                                      cursor_.TextIncludeChars);
+            TWordIndex& words = cursor_.Words();
+            target.Words().SetParams(&words.StopWords(), words.SpaceChars(), words.IncludeChars());
             target.InternalSetIndexPos(kPhysicalIndexPos);
             std::vector<uint8_t> record(cursor_.recordSize_);
             std::vector<uint8_t> buffer(target.GetRecordSize());
@@ -282,7 +283,8 @@ void TTableAlteration::CopyTable(std::string_view destination, std::string_view 
         copies.IndexCount = kept.empty() ? 0 : uint8_t(kept.size() - 1);
         copies.Indexes[kTextIndexNumber] = file.GetIndexDefinition(kTextIndexNumber);
     }
-    cursor_.GetTextIndexParams();
+    TWordIndex& words = cursor_.Words();
+    words.LoadParams();
 
     TDataCursor copy(*work);
     const std::string tempName = work->GetTempDataTableName();
@@ -300,8 +302,7 @@ void TTableAlteration::CopyTable(std::string_view destination, std::string_view 
         copy.OpenCursor();
         copy.KeepRecordIDs = true;
         copy.NoTriggers = true;
-        if (copyIndexes)
-            copy.SetTextIndexParams(&cursor_.TextStopWords, cursor_.TextSpaceChars, cursor_.TextIncludeChars);
+        if (copyIndexes) copy.Words().SetParams(&words.StopWords(), words.SpaceChars(), words.IncludeChars());
         copy.InternalSetIndexPos(kPhysicalIndexPos);
         std::vector<uint8_t> record(cursor_.recordSize_);
         std::vector<uint8_t> buffer(copy.GetRecordSize());

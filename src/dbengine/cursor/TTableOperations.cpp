@@ -18,6 +18,7 @@
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TTableStructureVerifier.h"
+#include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/DataFileLayout.h"
 #include "dbengine/util/QdbMD5.h"
 #include "dbengine/util/QdbPaths.h"
@@ -135,15 +136,15 @@ void TTableOperations::EmptyTable() {
     // The word rules outlive the records: they are written again into the
     // emptied index file. A table that never stored any (a statement's
     // result, emptied at every run) reads the defaults as before.
-    const bool storedParams = cursor_.TextParamsChanged || cursor_.GetDataRootPageNumber() != 0;
-    cursor_.GetTextIndexParams();
+    const bool storedParams = cursor_.Words().ParamsChanged() || cursor_.GetDataRootPageNumber() != 0;
+    cursor_.Words().LoadParams();
     cursor_.dataTable_->EmptyTable();
     // The emptied file's stamps start again from zero: a window read before
     // could pass for the new rows.
     cursor_.ForgetSeekWindow();
     if (storedParams) {
-        cursor_.TextParamsChanged = true;
-        cursor_.WriteTextIndexParams();
+        cursor_.Words().MarkParamsChanged();
+        cursor_.Words().WriteParams();
     }
     cursor_.SetToBegin();
 }

@@ -18,6 +18,7 @@
 #include "dbengine/cursor/TIndexDiagnostics.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TTableOperations.h"
+#include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/util/LittleEndian.h"
@@ -259,8 +260,8 @@ bool TTableRepair::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sen
             // Word rules that cannot be read make the word index suspect; a
             // repair puts the engine's defaults in their place.
             try {
-                cursor_.ReadTextIndexParams();
-                cursor_.TextParamsLoaded = true;
+                cursor_.Words().ReadParams();
+                cursor_.Words().MarkParamsLoaded();
             } catch (const std::exception&) {
                 textParamsValid = false;
                 cursor_.DoLog(verifyOnly
@@ -271,7 +272,7 @@ bool TTableRepair::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sen
                     stopWords.SetLocaleID(cursor_.GetLocaleIDValue());
                     TCharSet spaceChars, includeChars;
                     TDataEngine::GetDefaultTextIndexParams(stopWords, spaceChars, includeChars);
-                    cursor_.SetTextIndexParams(&stopWords, spaceChars, includeChars);
+                    cursor_.Words().SetParams(&stopWords, spaceChars, includeChars);
                 }
             }
             headers.Finish();
@@ -418,7 +419,8 @@ bool TTableRepair::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sen
                         if (hasBlobs) checkBlobs(record, n, id);
                         if (!forceIndexRebuild && indexesValid) {
                             try {
-                                if (!cursor_.VerifyTextIndexes(record->Data(), n)) indexesValid = false;
+                                if (!cursor_.Words().VerifyRecordKeys(record->Data(), n))
+                                    indexesValid = false;
                             } catch (const std::exception&) {
                                 indexesValid = false;
                             }
@@ -470,8 +472,8 @@ bool TTableRepair::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sen
                     cursor_.DoLog(
                         "Indexes do not match record data and are invalid, starting to fix indexes");
                 // The word rules live in the index file: written again after it is emptied.
-                cursor_.GetTextIndexParams();
-                cursor_.TextParamsChanged = true;
+                cursor_.Words().LoadParams();
+                cursor_.Words().MarkParamsChanged();
                 TTableOperations(cursor_).EmptyIndex();
                 cursor_.InternalSetIndexPos(kPhysicalIndexPos);
                 TStepReporter rebuild(cursor_,
@@ -500,14 +502,14 @@ bool TTableRepair::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sen
                                 cursor_.GetKeyValues(record->Data(), key.data());
                                 cursor_.AddIndexKey(key.data(), n);
                             }
-                            cursor_.CreateTextIndexes(record->Data(), n);
+                            cursor_.Words().CreateRecordKeys(record->Data(), n);
                         } catch (const std::exception& e) {
                             if (TDataEngine::ConvertExceptionToCode(e) != QDB_KEYVIOL) throw;
                             cursor_.DoLog("Error rebuilding index keys for physical record # " +
                                           Tail(n, id, "error fixed but physical record deleted"));
                             cursor_.InternalSetIndexPos(kPhysicalIndexPos);
                             // Before the memos go: their words are read from them.
-                            cursor_.RemoveTextIndexes(record->Data());
+                            cursor_.Words().RemoveRecordKeys(record->Data());
                             cursor_.InternalSetIndexPos(kPhysicalIndexPos);
                             if (hasBlobs) {
                                 cursor_.DeleteAllBlobs(record->Data());

@@ -16,6 +16,7 @@
 #include "dbengine/cursor/TTableAlteration.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/TTableRepair.h"
+#include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/error/TErrorReporter.h"
 #include "dbengine/server/ServerRequestSupport.h"
@@ -128,7 +129,7 @@ void CreateTable(TBaseThread& t) {
     TDefinitions d = UnpackDefinitions(t.Codec);
     NameTable(cursor, name);
     cursor.IsTemporary = temporary;
-    cursor.SetTextIndexParams(p.HasStopWords ? p.StopWords.get() : nullptr, p.SpaceChars, p.IncludeChars);
+    cursor.Words().SetParams(p.HasStopWords ? p.StopWords.get() : nullptr, p.SpaceChars, p.IncludeChars);
     TTableOperations(cursor).CreateTable(p.LocaleID, p.UserMajorVersion, p.UserMinorVersion, p.Encrypted,
                                          p.Password, p.Description, p.IndexPageSize, p.BlobBlockSize,
                                          p.LastAutoIncValue, option, uint16_t(d.Fields.size()),
@@ -265,12 +266,13 @@ void AddIndex(TBaseThread& t, bool primary) {
 
 void TextIndexParams(TBaseThread& t) {
     TDataCursor& cursor = UnpackOpenCursor(t);
-    cursor.GetTextIndexParams();
-    const TLocaleStringList& words = cursor.GetTextStopWords();
+    TWordIndex& index = cursor.Words();
+    index.LoadParams();
+    const TLocaleStringList& words = index.StopWords();
     t.Codec.PackU32(uint32_t(words.Count()));
     for (int i = 0; i < words.Count(); ++i) t.Codec.PackString(words.Strings(i));
-    t.Codec.PackString(CharSetToString(cursor.GetTextSpaceChars()));
-    t.Codec.PackString(CharSetToString(cursor.GetTextIncludeChars()));
+    t.Codec.PackString(CharSetToString(index.SpaceChars()));
+    t.Codec.PackString(CharSetToString(index.IncludeChars()));
 }
 
 }  // namespace

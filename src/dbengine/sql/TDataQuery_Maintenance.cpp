@@ -22,6 +22,7 @@
 #include "dbengine/cursor/TTableAlteration.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/TTableRepair.h"
+#include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/sql/TDataQuery.h"
 #include "dbengine/sql/TQueryStatement.h"
 #include "dbengine/util/AnsiCase.h"
@@ -194,11 +195,12 @@ void TDataQuery::ExecuteCreateTableQuery() {
     if (!(StopWordsGiven || SpaceCharsGiven || IncludeCharsGiven)) return;
     // The text index's settings go into the new index file when the cursor closes.
     cursor->OpenCursor();
-    cursor->GetTextIndexParams();
+    TWordIndex& words = cursor->Words();
+    words.LoadParams();
     const TLocaleStringList stopWords = StopWordList(StopWords, LocaleID);
-    cursor->SetTextIndexParams(StopWordsGiven ? &stopWords : &cursor->TextStopWords,
-                               SpaceCharsGiven ? SpaceChars : cursor->TextSpaceChars,
-                               IncludeCharsGiven ? IncludeChars : cursor->TextIncludeChars);
+    words.SetParams(StopWordsGiven ? &stopWords : &words.StopWords(),
+                    SpaceCharsGiven ? SpaceChars : words.SpaceChars(),
+                    IncludeCharsGiven ? IncludeChars : words.IncludeChars());
     cursor->CloseCursor(false);
 }
 

@@ -14,6 +14,7 @@
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/cursor/TFilter.h"
 #include "dbengine/cursor/TTableRepair.h"
+#include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/util/LittleEndian.h"
 
 using namespace qdb;
@@ -438,7 +439,7 @@ TEST_F(RepairWordIndex, AMissingWordKeyIsFoundAndTheIndexRebuilt) {
         auto cursor = Open("varasto", true);
         const TFieldDefinition* memo = cursor->GetPhysicalFieldDefinitionByNumber(kRepairMemo);
         ASSERT_NE(memo, nullptr);
-        cursor->RemoveTextKeyValues(*memo, 5, "sana5");
+        cursor->Words().RemoveKeyValues(*memo, 5, "sana5");
         cursor->FlushBuffers(true, false, false, true, false);
         cursor->CloseCursor();
     }
@@ -457,11 +458,11 @@ TEST_F(RepairWordIndex, DamagedWordRulesAreReportedAndRepairedToTheDefaults) {
         auto cursor = Open("varasto", true);
         // The defaults and one more stop word, which no record holds.
         TLocaleStringList stop;
-        const TLocaleStringList& defaults = cursor->GetTextStopWords();
+        const TLocaleStringList& defaults = cursor->Words().StopWords();
         for (int i = 0; i < defaults.Count(); ++i) stop.Add(defaults.Strings(i));
         stop.Add("KISSA");
-        cursor->SetTextIndexParams(&stop, cursor->GetTextSpaceChars(), cursor->GetTextIncludeChars());
-        cursor->WriteTextIndexParams();
+        cursor->Words().SetParams(&stop, cursor->Words().SpaceChars(), cursor->Words().IncludeChars());
+        cursor->Words().WriteParams();
         cursor->InternalSetIndexPos(kWordSlot);
         root = cursor->GetDataRootPageNumber();
         cursor->CloseCursor();
@@ -476,9 +477,9 @@ TEST_F(RepairWordIndex, DamagedWordRulesAreReportedAndRepairedToTheDefaults) {
     VerifyRepairVerify({corrupt, kIndexesInvalid}, {corrupt + ", error fixed", kIndexesFixing, kIndexesFixed});
     auto cursor = Open("varasto", true);
     int at = 0;
-    EXPECT_EQ(cursor->GetTextStopWords().Count(), 22);
-    EXPECT_TRUE(cursor->GetTextStopWords().Find("THE", at));
-    EXPECT_FALSE(cursor->GetTextStopWords().Find("KISSA", at));
+    EXPECT_EQ(cursor->Words().StopWords().Count(), 22);
+    EXPECT_TRUE(cursor->Words().StopWords().Find("THE", at));
+    EXPECT_FALSE(cursor->Words().StopWords().Find("KISSA", at));
     cursor->CloseCursor();
     TOptimizeLevel level = olNone;
     EXPECT_EQ(Found("TEXTSEARCH('sana3' IN MUISTIO)", level), (std::vector<int32_t>{3}));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "IndexTestSupport.h"
+#include "dbengine/cursor/TWordIndex.h"
 
 using namespace qdb;
 using namespace qdb::cursortest;
@@ -57,16 +58,16 @@ TEST_F(TextConditions, OwnParametersReplaceTheDefaults) {
     TCharSet space, include;
     space[' '] = true;
     for (int c = 33; c < 256; ++c) include[size_t(c)] = true;
-    cursor_->SetTextIndexParams(&stop, space, include);
+    cursor_->Words().SetParams(&stop, space, include);
     EXPECT_TRUE(Search("ja the", "the"));
     EXPECT_FALSE(Search("the", "a-b"));
     EXPECT_TRUE(Search("a-b", "x a-b"));
-    EXPECT_TRUE(cursor_->TextParamsChanged);
+    EXPECT_TRUE(cursor_->Words().ParamsChanged());
 }
 
 TEST(TextKey, WordKeySortsByFieldWordAndSignedRecordID) {
     uint8_t key[68];
-    TDataCursor::BuildTextKey(258, "KISSA", -1, key);
+    TWordIndex::BuildKey(258, "KISSA", -1, key);
     EXPECT_EQ(key[0], 1);
     EXPECT_EQ(key[1], 1);
     EXPECT_EQ(key[2], 2);
@@ -74,7 +75,7 @@ TEST(TextKey, WordKeySortsByFieldWordAndSignedRecordID) {
     EXPECT_EQ(key[64], 0x7F);
     EXPECT_EQ(key[67], 0xFF);
     uint8_t low[68];
-    TDataCursor::BuildTextKey(258, "KISSA", 5, low);
+    TWordIndex::BuildKey(258, "KISSA", 5, low);
     EXPECT_LT(std::memcmp(key, low, 68), 0);
 }
 

@@ -6,6 +6,7 @@
 #include "FilterTestSupport.h"
 #include "IndexTestSupport.h"
 #include "dbengine/cursor/TTableOperations.h"
+#include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/error/EngineErrorCodes.h"
 
 using namespace qdb;
@@ -178,7 +179,7 @@ TEST_F(TextIndex, OwnWordRulesAreStoredAcrossPagesAndOutliveEmptying) {
     TCharSet space, include;
     space[' '] = space[','] = true;
     for (int c = 'A'; c <= 'Z'; ++c) include[size_t(c)] = include[size_t(c + 32)] = true;
-    indexed->SetTextIndexParams(&stop, space, include);
+    indexed->Words().SetParams(&stop, space, include);
     indexed.reset();  // closing writes them: more than one data page of 4,083 bytes
 
     auto reopened = [&](bool exclusive) {
@@ -189,26 +190,26 @@ TEST_F(TextIndex, OwnWordRulesAreStoredAcrossPagesAndOutliveEmptying) {
         return cursor;
     };
     indexed = reopened(true);
-    EXPECT_EQ(indexed->GetTextStopWords().Count(), 601);
-    EXPECT_EQ(indexed->GetTextSpaceChars(), space);
-    EXPECT_EQ(indexed->GetTextIncludeChars(), include);
+    EXPECT_EQ(indexed->Words().StopWords().Count(), 601);
+    EXPECT_EQ(indexed->Words().SpaceChars(), space);
+    EXPECT_EQ(indexed->Words().IncludeChars(), include);
     TTableOperations(*indexed).EmptyTable();
     indexed.reset();
 
     indexed = reopened(false);
     int at = 0;
-    EXPECT_TRUE(indexed->GetTextStopWords().Find("KISSA", at)) << "emptying keeps the stop words";
-    EXPECT_EQ(indexed->GetTextStopWords().Count(), 601);
+    EXPECT_TRUE(indexed->Words().StopWords().Find("KISSA", at)) << "emptying keeps the stop words";
+    EXPECT_EQ(indexed->Words().StopWords().Count(), 601);
     Append(*indexed, 1, "", "kissa ja koira");
     EXPECT_EQ(WordKeys(), 2) << "KISSA is a stop word now; JA is not";
 
     // A shorter list reuses the chain.
     TLocaleStringList one;
     one.Add("JA");
-    indexed->SetTextIndexParams(&one, space, include);
+    indexed->Words().SetParams(&one, space, include);
     indexed.reset();
     indexed = reopened(false);
-    EXPECT_EQ(indexed->GetTextStopWords().Count(), 1);
+    EXPECT_EQ(indexed->Words().StopWords().Count(), 1);
 }
 
 TEST_F(TextIndex, AParameterChainThatIsNoDataPageIsCorrupt) {
@@ -229,7 +230,7 @@ TEST_F(TextIndex, AParameterChainThatIsNoDataPageIsCorrupt) {
     cursor->OpenCursor();
     uint16_t code = 0;
     try {
-        cursor->ReadTextIndexParams();
+        cursor->Words().ReadParams();
     } catch (const EQDBEngineError& e) {
         code = e.ErrorCode();
     }

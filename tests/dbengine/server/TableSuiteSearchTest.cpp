@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "TableSuiteSupport.h"
+#include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/error/EngineErrorCodes.h"
 
 namespace qdb::tablesuite {
@@ -308,9 +309,9 @@ TEST_P(TableSuiteSearch, CursorCallsAnswerAlikeWithErrorsRecordsAndWordParameter
     TLocaleStringList words;
     TCharSet space, include;
     TDataEngine::GetDefaultTextIndexParams(words, space, include);
-    EXPECT_EQ(cursor.GetTextStopWords().Count(), words.Count());
-    EXPECT_EQ(cursor.GetTextSpaceChars(), space);
-    EXPECT_EQ(cursor.GetTextIncludeChars(), include);
+    EXPECT_EQ(cursor.Words().StopWords().Count(), words.Count());
+    EXPECT_EQ(cursor.Words().SpaceChars(), space);
+    EXPECT_EQ(cursor.Words().IncludeChars(), include);
 }
 
 // A callback filter may look rows up in another table of the same session while

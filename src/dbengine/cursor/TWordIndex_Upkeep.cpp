@@ -17,6 +17,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TIndexDiagnostics.h"
+#include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TPage.h"
 #include "dbengine/util/LittleEndian.h"
@@ -46,9 +47,9 @@ bool IsIndexableField(const TFieldDefinition& field) {
 
 // --- Which fields ------------------------------------------------------------------------------
 
-bool TDataCursor::IsTextIndexed(uint16_t fieldNumber) {
-    if (!isOpen_ || fieldNumber == 0) return false;
-    const TIndexDefinition& text = IndexFile().GetIndexDefinition(kTextIndexNumber);
+bool TWordIndex::IsIndexedField(uint16_t fieldNumber) {
+    if (!cursor_.isOpen_ || fieldNumber == 0) return false;
+    const TIndexDefinition& text = cursor_.IndexFile().GetIndexDefinition(kTextIndexNumber);
     for (size_t k = 0; k < kMaxTextIndexFields && k < TIndexDefinition::MaxKeyFields; ++k) {
         if (text.FieldNumbers[k] == 0) return false;
         if (text.FieldNumbers[k] == fieldNumber) return true;
@@ -56,14 +57,14 @@ bool TDataCursor::IsTextIndexed(uint16_t fieldNumber) {
     return false;
 }
 
-std::vector<const TFieldDefinition*> TDataCursor::TextIndexedFields() {
+std::vector<const TFieldDefinition*> TWordIndex::IndexedFields() {
     std::vector<const TFieldDefinition*> fields;
-    if (!isOpen_) return fields;
-    const TIndexDefinition& text = IndexFile().GetIndexDefinition(kTextIndexNumber);
+    if (!cursor_.isOpen_) return fields;
+    const TIndexDefinition& text = cursor_.IndexFile().GetIndexDefinition(kTextIndexNumber);
     for (size_t k = 0; k < kMaxTextIndexFields && k < TIndexDefinition::MaxKeyFields; ++k) {
         const uint16_t number = text.FieldNumbers[k];
         if (number == 0) break;
-        const TFieldDefinition* field = GetPhysicalFieldDefinitionByNumber(number);
+        const TFieldDefinition* field = cursor_.GetPhysicalFieldDefinitionByNumber(number);
         // Other types may stand in the list; they are not indexed.
         if (field && IsIndexableField(*field)) fields.push_back(field);
     }
@@ -72,54 +73,53 @@ std::vector<const TFieldDefinition*> TDataCursor::TextIndexedFields() {
 
 // --- Keys of one text --------------------------------------------------------------------------
 
-void TDataCursor::TextKeyOf(const TFieldDefinition& field, const std::string& word, int32_t recordID,
-                            uint8_t* key) {
+void TWordIndex::KeyOf(const TFieldDefinition& field, const std::string& word, int32_t recordID,
+                       uint8_t* key) {
     char upper[kUpkeepKeyWordSize + 1] = {};
     std::memcpy(upper, word.data(), std::min(word.size(), kUpkeepKeyWordSize));
-    OSUpperString(localeID_, upper);
-    BuildTextKey(AlterMode ? field.FieldPos : field.FieldNo, std::string_view(upper, std::strlen(upper)),
-                 recordID, key);
+    OSUpperString(cursor_.localeID_, upper);
+    BuildKey(cursor_.AlterMode ? field.FieldPos : field.FieldNo, std::string_view(upper, std::strlen(upper)),
+             recordID, key);
 }
 
-void TDataCursor::TextWordsOf(const TFieldDefinition& field, const std::string& text,
-                              TLocaleStringList& words) {
-    CreateWordsList(GetTableName(), field.Name, false, false, words, text.data(), int32_t(text.size()));
+void TWordIndex::WordsOf(const TFieldDefinition& field, const std::string& text, TLocaleStringList& words) {
+    CreateWordsList(cursor_.GetTableName(), field.Name, false, false, words, text.data(),
+                    int32_t(text.size()));
     int index = 0;
     for (int i = words.Count(); i-- > 0;)
-        if (TextStopWords.Find(words.Strings(i), index)) words.Delete(i);
+        if (stopWords_.Find(words.Strings(i), index)) words.Delete(i);
 }
 
-void TDataCursor::AddTextKeyValues(const TFieldDefinition& field, int32_t recordNumber, int32_t recordID,
-                                   const std::string& text) {
+void TWordIndex::AddKeyValues(const TFieldDefinition& field, int32_t recordNumber, int32_t recordID,
+                              const std::string& text) {
     TLocaleStringList words;
-    TextWordsOf(field, text, words);
-    InternalSetIndexPos(kTextIndexNumber);
+    WordsOf(field, text, words);
+    cursor_.InternalSetIndexPos(kTextIndexNumber);
     uint8_t key[kTextKeySize];
     for (int i = 0; i < words.Count(); ++i) {
-        TextKeyOf(field, words.Strings(i), recordID, key);
-        AddIndexKey(key, recordNumber);
+        KeyOf(field, words.Strings(i), recordID, key);
+        cursor_.AddIndexKey(key, recordNumber);
     }
 }
 
-void TDataCursor::RemoveTextKeyValues(const TFieldDefinition& field, int32_t recordID,
-                                      const std::string& text) {
+void TWordIndex::RemoveKeyValues(const TFieldDefinition& field, int32_t recordID, const std::string& text) {
     TLocaleStringList words;
-    TextWordsOf(field, text, words);
-    InternalSetIndexPos(kTextIndexNumber);
+    WordsOf(field, text, words);
+    cursor_.InternalSetIndexPos(kTextIndexNumber);
     uint8_t key[kTextKeySize];
     for (int i = 0; i < words.Count(); ++i) {
-        TextKeyOf(field, words.Strings(i), recordID, key);
+        KeyOf(field, words.Strings(i), recordID, key);
         // A key that is not there is no fault here.
-        if (SearchIndexKeys(key)) RemoveIndexKey(key);
+        if (cursor_.SearchIndexKeys(key)) cursor_.RemoveIndexKey(key);
     }
 }
 
-bool TDataCursor::ModifyTextKeyValues(const TFieldDefinition& field, const std::string& newText,
-                                      const std::string& oldText, int32_t newID, int32_t oldID,
-                                      int32_t recordNumber) {
+bool TWordIndex::ModifyKeyValues(const TFieldDefinition& field, const std::string& newText,
+                                 const std::string& oldText, int32_t newID, int32_t oldID,
+                                 int32_t recordNumber) {
     TLocaleStringList added, removed;
-    TextWordsOf(field, newText, added);
-    TextWordsOf(field, oldText, removed);
+    WordsOf(field, newText, added);
+    WordsOf(field, oldText, removed);
     if (newID == oldID) {
         int index = 0;
         for (int i = added.Count(); i-- > 0;) {
@@ -128,59 +128,59 @@ bool TDataCursor::ModifyTextKeyValues(const TFieldDefinition& field, const std::
             added.Delete(i);
         }
     }
-    InternalSetIndexPos(kTextIndexNumber);
+    cursor_.InternalSetIndexPos(kTextIndexNumber);
     uint8_t key[kTextKeySize];
     bool changed = false;
     for (int i = 0; i < removed.Count(); ++i) {
-        TextKeyOf(field, removed.Strings(i), oldID, key);
-        if (!SearchIndexKeys(key)) continue;
-        RemoveIndexKey(key);
+        KeyOf(field, removed.Strings(i), oldID, key);
+        if (!cursor_.SearchIndexKeys(key)) continue;
+        cursor_.RemoveIndexKey(key);
         changed = true;
     }
     for (int i = 0; i < added.Count(); ++i) {
-        TextKeyOf(field, added.Strings(i), newID, key);
-        AddIndexKey(key, recordNumber);
+        KeyOf(field, added.Strings(i), newID, key);
+        cursor_.AddIndexKey(key, recordNumber);
         changed = true;
     }
     return changed;
 }
 
-bool TDataCursor::VerifyTextKeyValues(const TFieldDefinition& field, int32_t recordNumber, int32_t recordID,
-                                      const std::string& text) {
+bool TWordIndex::VerifyKeyValues(const TFieldDefinition& field, int32_t recordNumber, int32_t recordID,
+                                 const std::string& text) {
     TLocaleStringList words;
-    TextWordsOf(field, text, words);
-    InternalSetIndexPos(kTextIndexNumber);
+    WordsOf(field, text, words);
+    cursor_.InternalSetIndexPos(kTextIndexNumber);
     uint8_t key[kTextKeySize];
     for (int i = 0; i < words.Count(); ++i) {
-        TextKeyOf(field, words.Strings(i), recordID, key);
-        if (!TIndexDiagnostics(*this).VerifyIndexKey(key, recordNumber)) return false;
+        KeyOf(field, words.Strings(i), recordID, key);
+        if (!TIndexDiagnostics(cursor_).VerifyIndexKey(key, recordNumber)) return false;
     }
     return true;
 }
 
 // --- Values of a record ------------------------------------------------------------------------
 
-std::string TDataCursor::StoredMemoText(const TFieldDefinition& field, const uint8_t* record) {
+std::string TWordIndex::StoredMemoText(const TFieldDefinition& field, const uint8_t* record) {
     if (record[field.Offset] == FieldIsNull) return {};
     const int32_t value = ReadInt32LE(record + field.Offset + kBlobFirstBlockOffset);
     if (value < 0) {
         // Open: the value as it stands in memory.
         int32_t index = 0;
-        if (!ValidBlobBufferHandle(-value, index)) Raise(QDB_INVALIDBLOBHANDLE);
-        const TBlobBuffer& open = *blobBuffers_[size_t(index)];
+        if (!cursor_.ValidBlobBufferHandle(-value, index)) cursor_.Raise(QDB_INVALIDBLOBHANDLE);
+        const TBlobBuffer& open = *cursor_.blobBuffers_[size_t(index)];
         return std::string(reinterpret_cast<const char*>(open.Data()), size_t(open.Size()));
     }
-    TBlobBuffer buffer(Engine(), field);
+    TBlobBuffer buffer(cursor_.Engine(), field);
     buffer.FirstBlockNumber = value;
     buffer.BlobSignature = ReadInt32LE(record + field.Offset + kUpkeepBlobSignatureOffset);
     bool changed = true;
     // Under the write lock the chain cannot change; a stale cache is read again once.
-    for (int attempt = 0; changed && attempt < 2; ++attempt) ReadBlob(buffer, changed);
-    if (changed) Raise(QDB_MEMOCORRUPT);
+    for (int attempt = 0; changed && attempt < 2; ++attempt) cursor_.ReadBlob(buffer, changed);
+    if (changed) cursor_.Raise(QDB_MEMOCORRUPT);
     return std::string(reinterpret_cast<const char*>(buffer.Data()), size_t(buffer.Size()));
 }
 
-std::string TDataCursor::TextFieldValue(const TFieldDefinition& field, const uint8_t* record) {
+std::string TWordIndex::FieldValue(const TFieldDefinition& field, const uint8_t* record) {
     if (field.DataType == NativeType::Blob) return StoredMemoText(field, record);
     if (record[field.Offset] == FieldIsNull) return {};
     const char* text = reinterpret_cast<const char*>(record + field.Offset + 1);
@@ -188,101 +188,101 @@ std::string TDataCursor::TextFieldValue(const TFieldDefinition& field, const uin
 }
 
 // Whether the record image holds a changed value of the memo (an open, modified buffer).
-bool TDataCursor::MemoChangedInImage(const TFieldDefinition& field, const uint8_t* record) {
+bool TWordIndex::MemoChangedInImage(const TFieldDefinition& field, const uint8_t* record) {
     if (record[field.Offset] == FieldIsNull) return false;
     const int32_t value = ReadInt32LE(record + field.Offset + kBlobFirstBlockOffset);
     int32_t index = 0;
-    return value < 0 && ValidBlobBufferHandle(-value, index) && blobBuffers_[size_t(index)]->Modified;
+    return value < 0 && cursor_.ValidBlobBufferHandle(-value, index) &&
+           cursor_.blobBuffers_[size_t(index)]->Modified;
 }
 
-void TDataCursor::AddTextIndexes(const uint8_t* record, int32_t recordNumber) {
+void TWordIndex::AddRecordKeys(const uint8_t* record, int32_t recordNumber) {
     // Most tables have no text index: an append asks no more than that.
-    if (!isOpen_ || IndexFile().GetIndexDefinition(kTextIndexNumber).FieldNumbers[0] == 0) return;
+    if (!cursor_.isOpen_ || cursor_.IndexFile().GetIndexDefinition(kTextIndexNumber).FieldNumbers[0] == 0)
+        return;
     const int32_t id = GetRecordID(record);
-    for (const TFieldDefinition* field : TextIndexedFields())
-        AddTextKeyValues(*field, recordNumber, id, TextFieldValue(*field, record));
+    for (const TFieldDefinition* field : IndexedFields())
+        AddKeyValues(*field, recordNumber, id, FieldValue(*field, record));
 }
 
-void TDataCursor::CreateTextIndexes(const uint8_t* record, int32_t recordNumber) {
-    AddTextIndexes(record, recordNumber);
+void TWordIndex::CreateRecordKeys(const uint8_t* record, int32_t recordNumber) {
+    AddRecordKeys(record, recordNumber);
 }
 
-bool TDataCursor::VerifyTextIndexes(const uint8_t* record, int32_t recordNumber) {
+bool TWordIndex::VerifyRecordKeys(const uint8_t* record, int32_t recordNumber) {
     const int32_t id = GetRecordID(record);
-    for (const TFieldDefinition* field : TextIndexedFields())
-        if (!VerifyTextKeyValues(*field, recordNumber, id, TextFieldValue(*field, record))) return false;
+    for (const TFieldDefinition* field : IndexedFields())
+        if (!VerifyKeyValues(*field, recordNumber, id, FieldValue(*field, record))) return false;
     return true;
 }
 
-bool TDataCursor::ModifyTextIndexes(const uint8_t* newRecord, const uint8_t* oldRecord,
-                                    int32_t recordNumber) {
+bool TWordIndex::ModifyRecordKeys(const uint8_t* newRecord, const uint8_t* oldRecord, int32_t recordNumber) {
     const int32_t newID = GetRecordID(newRecord);
     const int32_t oldID = GetRecordID(oldRecord);
     bool changed = false;
-    for (const TFieldDefinition* field : TextIndexedFields()) {
+    for (const TFieldDefinition* field : IndexedFields()) {
         const bool memo = field->DataType == NativeType::Blob;
         if (memo && newID == oldID && !MemoChangedInImage(*field, newRecord)) continue;
         if (!memo && newRecord[field->Offset] == FieldIsNull && oldRecord[field->Offset] == FieldIsNull)
             continue;
-        if (ModifyTextKeyValues(*field, TextFieldValue(*field, newRecord), TextFieldValue(*field, oldRecord),
-                                newID, oldID, recordNumber))
+        if (ModifyKeyValues(*field, FieldValue(*field, newRecord), FieldValue(*field, oldRecord), newID,
+                            oldID, recordNumber))
             changed = true;
     }
     return changed;
 }
 
-void TDataCursor::RemoveTextIndexes(const uint8_t* record) {
+void TWordIndex::RemoveRecordKeys(const uint8_t* record) {
     const int32_t id = GetRecordID(record);
-    for (const TFieldDefinition* field : TextIndexedFields())
-        RemoveTextKeyValues(*field, id, TextFieldValue(*field, record));
+    for (const TFieldDefinition* field : IndexedFields())
+        RemoveKeyValues(*field, id, FieldValue(*field, record));
 }
 
 // --- Searching the word index ------------------------------------------------------------------
 
-bool TDataCursor::TryWalkTextKeys(const uint8_t* low,
-                                  const std::function<bool(const uint8_t*, int32_t)>& visit) {
+bool TWordIndex::TryWalkKeys(const uint8_t* low, const std::function<bool(const uint8_t*, int32_t)>& visit) {
     TPage* page = nullptr;
     int32_t position = 0, keyNumber = 0;
     bool restart = false, equal = false;
-    if (!DescendTo(low, TDescent::LowerBound, page, position, keyNumber, restart, equal)) {
-        if (page) ReleasePage(page);
+    if (!cursor_.DescendTo(low, TDataCursor::TDescent::LowerBound, page, position, keyNumber, restart,
+                           equal)) {
+        if (page) cursor_.ReleasePage(page);
         return !restart;
     }
-    bool more = CompareKeys(page->GetKey(position), low, keySize_) >= 0;
+    bool more = cursor_.CompareKeys(page->GetKey(position), low, cursor_.keySize_) >= 0;
     while (more) {
         const uint8_t* key = page->GetKey(position);
         // Only the field's own keys.
         if (std::memcmp(key, low, kTextKeyPrefixSize) != 0) break;
         if (!visit(key, page->GetRecordNumber(position))) break;
         bool moved = false;
-        more = ScanForward(page, keyNumber, position, restart, moved);
+        more = cursor_.ScanForward(page, keyNumber, position, restart, moved);
     }
-    if (page) ReleasePage(page);
+    if (page) cursor_.ReleasePage(page);
     return !restart;
 }
 
-void TDataCursor::WalkTextKeys(const uint8_t* low,
-                               const std::function<bool(const uint8_t*, int32_t)>& visit) {
-    TIndexPosSaver saved(*this);
-    const int32_t heldBefore = readLocks_;
-    InternalSetIndexPos(kTextIndexNumber);
+void TWordIndex::WalkKeys(const uint8_t* low, const std::function<bool(const uint8_t*, int32_t)>& visit) {
+    TDataCursor::TIndexPosSaver saved(cursor_);
+    const int32_t heldBefore = cursor_.readLocks_;
+    cursor_.InternalSetIndexPos(kTextIndexNumber);
     try {
         // A walk that met a changed page starts again; visiting a key twice is harmless.
-        while (!TryWalkTextKeys(low, visit)) {
+        while (!TryWalkKeys(low, visit)) {
         }
     } catch (...) {
-        ReleaseReadLocksTo(heldBefore);
+        cursor_.ReleaseReadLocksTo(heldBefore);
         throw;
     }
-    ReleaseReadLocksTo(heldBefore);
+    cursor_.ReleaseReadLocksTo(heldBefore);
 }
 
-void TDataCursor::BuildTextSearchBitmap(TRecordsBitmap& bitmap, uint16_t fieldNumber,
-                                        std::string_view fieldName, const char* text, int32_t length) {
+void TWordIndex::BuildSearchBitmap(TRecordsBitmap& bitmap, uint16_t fieldNumber, std::string_view fieldName,
+                                   const char* text, int32_t length) {
     TLocaleStringList search;
-    CreateWordsList(GetTableName(), fieldName, true, false, search, text, length);
+    CreateWordsList(cursor_.GetTableName(), fieldName, true, false, search, text, length);
     bitmap.ClearBits();
-    const TFieldDefinition* field = GetPhysicalFieldDefinitionByNumber(fieldNumber);
+    const TFieldDefinition* field = cursor_.GetPhysicalFieldDefinitionByNumber(fieldNumber);
     if (!field) return;
     TRecordsBitmap work;
     bool first = true;
@@ -292,17 +292,17 @@ void TDataCursor::BuildTextSearchBitmap(TRecordsBitmap& bitmap, uint16_t fieldNu
         const bool prefix = !word.empty() && word.back() == '*';
         if (prefix)
             word.pop_back();
-        else if (TextStopWords.Find(word, index))
+        else if (stopWords_.Find(word, index))
             continue;
         work.Assign(bitmap);
         work.ClearBits();
         uint8_t low[kTextKeySize];
         // From the lowest key of the word (or of the prefix) on: record IDs sort signed.
-        TextKeyOf(*field, word, int32_t(0x80000000u), low);
+        KeyOf(*field, word, int32_t(0x80000000u), low);
         const std::string wanted(
             reinterpret_cast<const char*>(low + kTextKeyWordOffset),
             strnlen(reinterpret_cast<const char*>(low + kTextKeyWordOffset), kUpkeepKeyWordSize));
-        WalkTextKeys(low, [&](const uint8_t* key, int32_t record) {
+        WalkKeys(low, [&](const uint8_t* key, int32_t record) {
             const char* stored = reinterpret_cast<const char*>(key + kTextKeyWordOffset);
             if (prefix) {
                 // A collation need not keep the words of a prefix together: the
@@ -313,8 +313,9 @@ void TDataCursor::BuildTextSearchBitmap(TRecordsBitmap& bitmap, uint16_t fieldNu
                     work.SetBit(record);
                 return true;
             }
-            if (OSCompareStrings(localeID_, stored, reinterpret_cast<const char*>(low + kTextKeyWordOffset),
-                                 kUpkeepKeyWordSize, false) != 0)
+            if (OSCompareStrings(cursor_.localeID_, stored,
+                                 reinterpret_cast<const char*>(low + kTextKeyWordOffset), kUpkeepKeyWordSize,
+                                 false) != 0)
                 return false;
             if (record >= 1 && record <= work.NumOfBits()) work.SetBit(record);
             return true;

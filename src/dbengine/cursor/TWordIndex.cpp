@@ -1,5 +1,7 @@
 // Word conditions over texts under a table's text-index rules: the stop words,
 // the characters that end a word and those that make one up.
+#include "dbengine/cursor/TWordIndex.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -32,13 +34,13 @@ bool StartsWithText(const std::string& word, std::string_view prefix) {
 
 }  // namespace
 
-void TDataCursor::GetTextIndexParams() {
-    if (TextParamsLoaded) return;
-    if (GetIsRemote())
-        TRemoteCursorForwarder(*this).RemoteGetTextIndexParams();
+void TWordIndex::LoadParams() {
+    if (paramsLoaded_) return;
+    if (cursor_.GetIsRemote())
+        TRemoteCursorForwarder(cursor_).RemoteGetTextIndexParams();
     else
-        ReadTextIndexParams();
-    TextParamsLoaded = true;
+        ReadParams();
+    paramsLoaded_ = true;
 }
 
 // --- Stored parameters ---------------------------------------------------------------------------
@@ -170,36 +172,36 @@ void BytesToCharSet(const uint8_t* bytes, int32_t length, TCharSet& set) {
 
 }  // namespace
 
-void TDataCursor::ReadTextIndexParams() {
-    TextStopWords.SetLocaleID(GetLocaleIDValue());
-    TextStopWords.Clear();
-    TextSpaceChars.reset();
-    TextIncludeChars.reset();
-    TextParamsChanged = false;
+void TWordIndex::ReadParams() {
+    stopWords_.SetLocaleID(cursor_.GetLocaleIDValue());
+    stopWords_.Clear();
+    spaceChars_.reset();
+    includeChars_.reset();
+    paramsChanged_ = false;
     TPage* root = nullptr;
-    if (!isOpen_) {
-        TDataEngine::GetDefaultTextIndexParams(TextStopWords, TextSpaceChars, TextIncludeChars);
+    if (!cursor_.isOpen_) {
+        TDataEngine::GetDefaultTextIndexParams(stopWords_, spaceChars_, includeChars_);
         return;
     }
     // Inside a record write (first use by the word index) the write lock has
     // already brought the cursor up to date: no change detection under it.
-    TReadOperation operation(*this, writeLocks_ == 0);
-    if (!GetDataRootPage(root)) {
-        TDataEngine::GetDefaultTextIndexParams(TextStopWords, TextSpaceChars, TextIncludeChars);
+    TDataCursor::TReadOperation operation(cursor_, cursor_.writeLocks_ == 0);
+    if (!cursor_.GetDataRootPage(root)) {
+        TDataEngine::GetDefaultTextIndexParams(stopWords_, spaceChars_, includeChars_);
         return;
     }
     root->AllocateBuffer();
-    TParamPageReader reader(*this, root);
+    TParamPageReader reader(cursor_, root);
     const int32_t count = reader.ReadLength();
-    if (count < 0) Raise(QDB_INDEXCORRUPT);
+    if (count < 0) cursor_.Raise(QDB_INDEXCORRUPT);
     std::string word;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t length = reader.ReadLength();
         word.assign(size_t(std::max(length, 0)), '\0');
         reader.Read(word.data(), length);
-        TextStopWords.Add(word);
+        stopWords_.Add(word);
     }
-    for (TCharSet* set : {&TextSpaceChars, &TextIncludeChars}) {
+    for (TCharSet* set : {&spaceChars_, &includeChars_}) {
         const int32_t length = reader.ReadLength();
         uint8_t bytes[kCharSetBytes] = {};
         std::vector<uint8_t> stored(size_t(std::max(length, 0)));
@@ -209,82 +211,82 @@ void TDataCursor::ReadTextIndexParams() {
     }
 }
 
-void TDataCursor::WriteTextIndexParams() {
-    if (!TextParamsChanged || !isOpen_) return;
-    const bool lock = LocksTable();
-    if (lock) WriteLockTable();
+void TWordIndex::WriteParams() {
+    if (!paramsChanged_ || !cursor_.isOpen_) return;
+    const bool lock = cursor_.LocksTable();
+    if (lock) cursor_.WriteLockTable();
     try {
         TPage* root = nullptr;
-        if (!GetDataRootPage(root)) {
-            while (!GetNextFreeDataPage(root)) {
+        if (!cursor_.GetDataRootPage(root)) {
+            while (!cursor_.GetNextFreeDataPage(root)) {
             }
             TParamPageWriter::PrepareDataPage(*root);
-            SetDataRootPageNumber(root->Number());
+            cursor_.SetDataRootPageNumber(root->Number());
         }
         root->AllocateBuffer();
         {
-            TParamPageWriter writer(*this, root);
-            writer.WriteLength(TextStopWords.Count());
-            for (int i = 0; i < TextStopWords.Count(); ++i) {
-                const std::string& word = TextStopWords.Strings(i);
+            TParamPageWriter writer(cursor_, root);
+            writer.WriteLength(stopWords_.Count());
+            for (int i = 0; i < stopWords_.Count(); ++i) {
+                const std::string& word = stopWords_.Strings(i);
                 writer.WriteLength(int32_t(word.size()));
                 writer.Write(word.data(), int32_t(word.size()));
             }
-            for (const TCharSet* set : {&TextSpaceChars, &TextIncludeChars}) {
+            for (const TCharSet* set : {&spaceChars_, &includeChars_}) {
                 uint8_t bytes[kCharSetBytes];
                 CharSetToBytes(*set, bytes);
                 writer.WriteLength(kCharSetBytes);
                 writer.Write(bytes, kCharSetBytes);
             }
         }
-        FlushBuffers(false, false, false, true, false);
+        cursor_.FlushBuffers(false, false, false, true, false);
     } catch (...) {
-        if (lock) WriteUnlockTable();
+        if (lock) cursor_.WriteUnlockTable();
         throw;
     }
-    if (lock) WriteUnlockTable();
-    TextParamsChanged = false;
+    if (lock) cursor_.WriteUnlockTable();
+    paramsChanged_ = false;
 }
 
-void TDataCursor::SetTextIndexParams(const TLocaleStringList* stopWords, const TCharSet& spaceChars,
-                                     const TCharSet& includeChars) {
-    TextStopWords.Clear();
+void TWordIndex::SetParams(const TLocaleStringList* stopWords, const TCharSet& spaceChars,
+                           const TCharSet& includeChars) {
+    stopWords_.Clear();
     if (stopWords != nullptr) {
-        for (int i = 0; i < stopWords->Count(); ++i) TextStopWords.Add(stopWords->Strings(i));
+        for (int i = 0; i < stopWords->Count(); ++i) stopWords_.Add(stopWords->Strings(i));
     }
-    TextSpaceChars = spaceChars;
-    TextIncludeChars = includeChars;
-    TextParamsChanged = true;
-    TextParamsLoaded = true;
+    spaceChars_ = spaceChars;
+    includeChars_ = includeChars;
+    paramsChanged_ = true;
+    paramsLoaded_ = true;
 }
 
-const TLocaleStringList& TDataCursor::GetTextStopWords() {
-    GetTextIndexParams();
-    return TextStopWords;
+const TLocaleStringList& TWordIndex::StopWords() {
+    LoadParams();
+    return stopWords_;
 }
-const TCharSet& TDataCursor::GetTextSpaceChars() {
-    GetTextIndexParams();
-    return TextSpaceChars;
+const TCharSet& TWordIndex::SpaceChars() {
+    LoadParams();
+    return spaceChars_;
 }
-const TCharSet& TDataCursor::GetTextIncludeChars() {
-    GetTextIndexParams();
-    return TextIncludeChars;
+const TCharSet& TWordIndex::IncludeChars() {
+    LoadParams();
+    return includeChars_;
 }
 
-void TDataCursor::CreateWordsList(std::string_view tableName, std::string_view fieldName, bool wildcard,
-                                  bool countMode, TLocaleStringList& wordList, const char* text,
-                                  int32_t length) {
-    GetTextIndexParams();
-    const std::string filtered = Engine().TextIndexFilter(
+void TWordIndex::CreateWordsList(std::string_view tableName, std::string_view fieldName, bool wildcard,
+                                 bool countMode, TLocaleStringList& wordList, const char* text,
+                                 int32_t length) {
+    LoadParams();
+    const std::string filtered = cursor_.Engine().TextIndexFilter(
         tableName, fieldName, std::string_view(text, size_t(std::max<int32_t>(length, 0))));
-    wordList.SetLocaleID(GetLocaleIDValue());
-    Engine().BuildWordList(tableName, fieldName, filtered.data(), int32_t(filtered.size()), wordList,
-                           TextSpaceChars, TextIncludeChars, countMode, wildcard);
+    wordList.SetLocaleID(cursor_.GetLocaleIDValue());
+    cursor_.Engine().BuildWordList(tableName, fieldName, filtered.data(), int32_t(filtered.size()), wordList,
+                                   spaceChars_, includeChars_, countMode, wildcard);
 }
 
-bool TDataCursor::TextSearch(uint16_t /*fieldNumber*/, std::string_view fieldName, const char* searchText,
-                             int32_t searchLength, const char* text, int32_t length) {
-    const std::string table = GetTableName();
+bool TWordIndex::TextSearch(std::string_view fieldName, const char* searchText, int32_t searchLength,
+                            const char* text, int32_t length) {
+    const std::string table = cursor_.GetTableName();
     TLocaleStringList search;
     TLocaleStringList words;
     CreateWordsList(table, fieldName, true, false, search, searchText, searchLength);
@@ -299,16 +301,16 @@ bool TDataCursor::TextSearch(uint16_t /*fieldNumber*/, std::string_view fieldNam
                 found = StartsWithText(words.Strings(w), prefix);
             if (!found) return false;
         } else {
-            if (TextStopWords.Find(word, index)) continue;
+            if (stopWords_.Find(word, index)) continue;
             if (!words.Find(word, index)) return false;
         }
     }
     return true;
 }
 
-int32_t TDataCursor::TextOccurs(uint16_t /*fieldNumber*/, std::string_view fieldName, const char* searchText,
-                                int32_t searchLength, const char* text, int32_t length) {
-    const std::string table = GetTableName();
+int32_t TWordIndex::TextOccurs(std::string_view fieldName, const char* searchText, int32_t searchLength,
+                               const char* text, int32_t length) {
+    const std::string table = cursor_.GetTableName();
     TLocaleStringList search;
     TLocaleStringList words;
     CreateWordsList(table, fieldName, true, false, search, searchText, searchLength);
@@ -322,15 +324,14 @@ int32_t TDataCursor::TextOccurs(uint16_t /*fieldNumber*/, std::string_view field
             for (int w = 0; w < words.Count(); ++w) {
                 if (StartsWithText(words.Strings(w), prefix)) total += int32_t(words.Objects(w));
             }
-        } else if (!TextStopWords.Find(word, index) && words.Find(word, index)) {
+        } else if (!stopWords_.Find(word, index) && words.Find(word, index)) {
             total += int32_t(words.Objects(index));
         }
     }
     return total;
 }
 
-void TDataCursor::BuildTextKey(uint16_t fieldNumber, std::string_view upperWord, int32_t recordID,
-                               uint8_t* key) {
+void TWordIndex::BuildKey(uint16_t fieldNumber, std::string_view upperWord, int32_t recordID, uint8_t* key) {
     std::memset(key, 0, 68);
     key[0] = 1;
     key[1] = uint8_t(fieldNumber >> 8);
@@ -341,6 +342,18 @@ void TDataCursor::BuildTextKey(uint16_t fieldNumber, std::string_view upperWord,
     key[65] = uint8_t(id >> 16);
     key[66] = uint8_t(id >> 8);
     key[67] = uint8_t(id);
+}
+
+// --- The cursor's word conditions of its field tokens ----------------------------------------
+
+bool TDataCursor::TextSearch(uint16_t /*fieldNumber*/, std::string_view fieldName, const char* searchText,
+                             int32_t searchLength, const char* text, int32_t length) {
+    return Words().TextSearch(fieldName, searchText, searchLength, text, length);
+}
+
+int32_t TDataCursor::TextOccurs(uint16_t /*fieldNumber*/, std::string_view fieldName, const char* searchText,
+                                int32_t searchLength, const char* text, int32_t length) {
+    return Words().TextOccurs(fieldName, searchText, searchLength, text, length);
 }
 
 }  // namespace qdb
