@@ -7,6 +7,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TCachedUpdates.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TWordIndex.h"
@@ -164,7 +165,7 @@ void TDataCursor::FreeRecordBuffers() {
 }
 
 void TDataCursor::CloseCursor(bool discard) {
-    FreeCachedUpdates();
+    if (cachedUpdates_) cachedUpdates_->FreeCache();
     if (!isOpen_) return;
     // The record wrapper reads this cursor's buffers; it goes first.
     RecordComponent.reset();

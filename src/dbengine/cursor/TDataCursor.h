@@ -49,6 +49,7 @@
 
 namespace qdb {
 
+class TCachedUpdates;
 class TWordIndex;
 
 class TDataCursor : public TSafeObject,
@@ -604,31 +605,11 @@ class TDataCursor : public TSafeObject,
     void DoLog(std::string_view text);
     void DoProgress(uint16_t percentDone);
 
-    // --- Cached updates (TDataCursor_CachedUpdates.cpp) ---------------------------------
-    // A private in-memory copy of the view ("Temp" of the database "Memory" in
-    // a session of its own) that a dataset edits; the apply writes the marked
-    // records back through a mode 2 stream. A change to a base record that
-    // another user changed or deleted since the fill fails with
-    // QDB_KEYORRECDELETED, handed to the cache-error callback first.
-    // kind: 0 append, 1 modify, 2 delete; action (0 on entry): 0 fail, 1 abort,
-    // 2 retry, 3 skip.
-    using TCacheErrorCallback = void(uint32_t context, int32_t originalNumber, uint16_t recordSize,
-                                     const uint8_t* newRecord, const uint8_t* oldRecord,
-                                     const std::exception& error, uint8_t kind, bool retrying,
-                                     uint8_t& action);
-    // Creates the cache on first use and fills it again from the view.
-    TDataCursor* GetCachedUpdatesCursor();
-    void PopulateCachedUpdates();
-    // On the cache cursor: its marked records into the target (the base cursor).
-    void ApplyCachedUpdatesToCursor(TDataCursor& target, bool unused = false);
-    // On the base cursor; a null callback removes it.
-    void SetCacheErrorCallback(uint32_t context, TCacheErrorCallback* callback);
-    void CacheError(int32_t originalNumber, const uint8_t* newRecord, const uint8_t* oldRecord,
-                    const std::exception& error, uint8_t kind, bool retrying, uint8_t& action);
-    void FreeCachedUpdates();
-    TDataSession* CacheSession = nullptr;
-    TDataDirectory* CacheDirectory = nullptr;
-    std::unique_ptr<TDataCursor> CacheCursor;
+    // --- Cached updates (TCachedUpdates.h) ----------------------------------------------
+    // Made on first use; most cursors never cache.
+    TCachedUpdates& CachedUpdates();
+    // Null until then.
+    TCachedUpdates* FindCachedUpdates() const { return cachedUpdates_.get(); }
 
     // --- Word index (TWordIndex.h) -----------------------------------------------------------
     // The table's word rules and the keys of index 31.
@@ -977,12 +958,8 @@ class TDataCursor : public TSafeObject,
     TPage* TakeFreePage();
     void FreePage(TPage* page);
 
-    // Streams: the base table's physical number of each slot a mode 1 load
-    // filled (slot 1 first), which a mode 2 save of this cursor writes back.
-    std::vector<int32_t> streamOriginalNumbers_;
-    // One mode 2 record: modify, delete or append, with the cache-error answers.
-    void ApplyStreamRecord(uint8_t* record, int32_t originalNumber, bool deleted);
-    TCursorCallback<TCacheErrorCallback> cacheError_;
+    // Its copy when it caches, or the base numbers when it is one (TCachedUpdates.h).
+    std::unique_ptr<TCachedUpdates> cachedUpdates_;
     // The word index, made with the cursor.
     std::unique_ptr<TWordIndex> words_;
 
@@ -1123,6 +1100,7 @@ class TDataCursor : public TSafeObject,
     friend class TIndexDiagnostics;
     friend class TTableAlteration;
     friend class TTableStream;
+    friend class TCachedUpdates;
     friend class TDelimitedTextTransfer;
     friend class TTableStructureVerifier;
     friend class TTableOperations;

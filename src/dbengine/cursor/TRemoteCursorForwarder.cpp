@@ -11,6 +11,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TCachedUpdates.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
@@ -108,7 +109,8 @@ bool TRemoteCursorForwarder::AnswerRemoteFilterCallback(const uint8_t* record, u
 }
 
 uint8_t TRemoteCursorForwarder::AnswerRemoteErrorCallback(const TRemoteErrorCallback& error) {
-    if (cursor_.cacheError_.Callback == nullptr) return 0;
+    TCachedUpdates* updates = cursor_.FindCachedUpdates();
+    if (updates == nullptr || !updates->HasCacheErrorCallback()) return 0;
     // The server's error as the engine would have raised it here, code and names kept.
     TErrorContext context;
     context.ErrorCode = error.Code;
@@ -122,8 +124,8 @@ uint8_t TRemoteCursorForwarder::AnswerRemoteErrorCallback(const TRemoteErrorCall
     context.ErrorEventName = error.Texts[7];
     const EQDBEngineError failure(context, error.Code);
     uint8_t action = 0;
-    cursor_.CacheError(error.OriginalNumber, error.NewRecord, error.OldRecord, failure, error.Kind,
-                       error.Retrying, action);
+    updates->CacheError(error.OriginalNumber, error.NewRecord, error.OldRecord, failure, error.Kind,
+                        error.Retrying, action);
     return action;
 }
 

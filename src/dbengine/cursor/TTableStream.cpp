@@ -14,6 +14,7 @@
 
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TCachedUpdates.h"
 #include "dbengine/cursor/TProgressReporter.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
@@ -173,9 +174,8 @@ void TTableStream::SaveToStream(std::vector<uint8_t>& stream, uint8_t mode, bool
 }
 
 int32_t TTableStream::StreamOriginalNumber(int32_t slot) const {
-    return slot >= 1 && size_t(slot) <= cursor_.streamOriginalNumbers_.size()
-               ? cursor_.streamOriginalNumbers_[size_t(slot - 1)]
-               : 0;
+    const TCachedUpdates* copy = cursor_.FindCachedUpdates();
+    return copy ? copy->OriginalNumber(slot) : 0;
 }
 
 void TTableStream::LoadFromStream(const uint8_t* data, size_t size, uint8_t mode, bool hasProgressHandler,
@@ -318,7 +318,7 @@ void TTableStream::LoadFromStream(const uint8_t* data, size_t size, uint8_t mode
                     else
                         PutRecordHash(record.data(), hash);
                     PutRecordID(record.data(), recordID);
-                    cursor_.ApplyStreamRecord(record.data(), originalNumber, drop);
+                    cursor_.CachedUpdates().ApplyRecord(record.data(), originalNumber, drop);
                 } else if (!drop) {
                     if (mode == 1) {
                         PutRecordNo(record.data(), originalNumber);
@@ -327,11 +327,7 @@ void TTableStream::LoadFromStream(const uint8_t* data, size_t size, uint8_t mode
                         cursor_.AppendRecord(record.data(), false, !hasHash, false, true, true);
                         // The slot a loaded record took, for a cache's later apply.
                         const int32_t slot = GetRecordNo(record.data());
-                        if (slot >= 1) {
-                            if (cursor_.streamOriginalNumbers_.size() < size_t(slot))
-                                cursor_.streamOriginalNumbers_.resize(size_t(slot), 0);
-                            cursor_.streamOriginalNumbers_[size_t(slot - 1)] = originalNumber;
-                        }
+                        if (slot >= 1) cursor_.CachedUpdates().KeepOriginalNumber(slot, originalNumber);
                     } else {
                         cursor_.AppendRecord(record.data(), false);
                     }

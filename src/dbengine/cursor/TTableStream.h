@@ -1,7 +1,8 @@
 // A cursor's records as a table stream and back: the view's records with
 // the field definitions they were written under, read back by field name.
-// A cached-updates copy keeps its base records' numbers on the cursor for
-// the stream that writes it back. This holds nothing of its own.
+// A cached-updates copy keeps its base records' numbers in the cursor's
+// TCachedUpdates for the stream that writes it back. This holds nothing of
+// its own.
 //
 // Errors: engine errors (EQDBEngineError); a damaged stream raises
 // QDB_LOADSTREAMERROR.

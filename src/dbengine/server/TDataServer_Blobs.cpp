@@ -4,6 +4,7 @@
 
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataDirectory.h"
+#include "dbengine/cursor/TCachedUpdates.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TFilter.h"
 #include "dbengine/cursor/TTableStream.h"
@@ -122,7 +123,7 @@ void LoadFromStream(TBaseThread& t) {
     const bool progress = t.Codec.UnpackBool();
     const bool cacheErrors = newer && t.Codec.UnpackBool();
     if (progress) cursor.SetProgressCallback(0, ProgressCallback);
-    if (cacheErrors && mode == 2) cursor.SetCacheErrorCallback(0, CacheErrorCallback);
+    if (cacheErrors && mode == 2) cursor.CachedUpdates().SetCacheErrorCallback(0, CacheErrorCallback);
     TTableStream(cursor).LoadFromStream(stream.data(), stream.size(), mode, false, false);
     PackCursorInfo(t.Codec, cursor);
 }

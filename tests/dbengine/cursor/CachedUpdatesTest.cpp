@@ -6,6 +6,7 @@
 
 #include "IndexTestSupport.h"
 #include "dbengine/components/EQDBEngineError.h"
+#include "dbengine/cursor/TCachedUpdates.h"
 #include "dbengine/error/EngineErrorCodes.h"
 
 using namespace qdb;
@@ -83,7 +84,7 @@ class CachedUpdates : public ::testing::Test, protected IndexFixture {
     }
     uint16_t Apply(TDataCursor& cache) {
         try {
-            cache.ApplyCachedUpdatesToCursor(*base);
+            cache.CachedUpdates().ApplyTo(*base);
         } catch (const EQDBEngineError& e) {
             return e.ErrorCode();
         }
@@ -107,9 +108,9 @@ void RecordCacheError(uint32_t, int32_t original, uint16_t, const uint8_t*, cons
 }
 
 TEST_F(CachedUpdates, EditsInTheCacheReachTheBaseOnlyWhenApplied) {
-    TDataCursor* cache = base->GetCachedUpdatesCursor();
+    TDataCursor* cache = base->CachedUpdates().OpenCache();
     ASSERT_NE(cache, nullptr);
-    EXPECT_EQ(base->GetCachedUpdatesCursor(), cache) << "asked again: the same cursor, filled again";
+    EXPECT_EQ(base->CachedUpdates().OpenCache(), cache) << "asked again: the same cursor, filled again";
     EXPECT_EQ(Rows(*cache), Rows(*base));
 
     Rename(*cache, 2, "uusi");
@@ -137,11 +138,11 @@ TEST_F(CachedUpdates, EditsInTheCacheReachTheBaseOnlyWhenApplied) {
     EXPECT_EQ(CheckTableConsistent(*base), "");
 
     // Asking again fills the cache from the base as it now is.
-    cache = base->GetCachedUpdatesCursor();
+    cache = base->CachedUpdates().OpenCache();
     EXPECT_EQ(Rows(*cache), expected);
     base->CloseCursor();
-    EXPECT_EQ(base->CacheCursor, nullptr);
-    EXPECT_EQ(base->CacheSession, nullptr);
+    EXPECT_EQ(base->CachedUpdates().CacheCursor(), nullptr);
+    EXPECT_EQ(base->CachedUpdates().CacheSession(), nullptr);
 }
 
 TEST_F(CachedUpdates, AChangeByAnotherSessionMeanwhileIsRefusedAndSurvives) {
@@ -164,16 +165,16 @@ TEST_F(CachedUpdates, AChangeByAnotherSessionMeanwhileIsRefusedAndSurvives) {
         base = Open("tuote");
         Rename(*base, 2, "nimi2");
         Rename(*base, 4, "nimi4");
-        TDataCursor* cache = base->GetCachedUpdatesCursor();
+        TDataCursor* cache = base->CachedUpdates().OpenCache();
         Rename(*cache, 2, "oma2");
         Rename(*cache, 4, "oma4");
         OtherSessionRenames(2, "toisen");
 
         gCalls.clear();
         gAnswers = c.answers;
-        if (!c.answers.empty()) base->SetCacheErrorCallback(7, &RecordCacheError);
+        if (!c.answers.empty()) base->CachedUpdates().SetCacheErrorCallback(7, &RecordCacheError);
         EXPECT_EQ(Apply(*cache), c.error);
-        base->SetCacheErrorCallback(0, nullptr);
+        base->CachedUpdates().SetCacheErrorCallback(0, nullptr);
 
         const auto rows = Rows(*base);
         EXPECT_EQ(rows.at(2), "toisen/muistio 2") << "the other session's change stays";
@@ -189,13 +190,13 @@ TEST_F(CachedUpdates, AChangeByAnotherSessionMeanwhileIsRefusedAndSurvives) {
 }
 
 TEST_F(CachedUpdates, ADeletionOfARecordDeletedMeanwhileReachesTheCallback) {
-    TDataCursor* cache = base->GetCachedUpdatesCursor();
+    TDataCursor* cache = base->CachedUpdates().OpenCache();
     Delete(*cache, 1);
     Rename(*cache, 5, "viides");
     Delete(*base, 1);
     gCalls.clear();
     gAnswers = {3};
-    base->SetCacheErrorCallback(1, &RecordCacheError);
+    base->CachedUpdates().SetCacheErrorCallback(1, &RecordCacheError);
     EXPECT_EQ(Apply(*cache), 0);
     ASSERT_EQ(gCalls.size(), 1u);
     EXPECT_EQ(gCalls[0].kind, 2);

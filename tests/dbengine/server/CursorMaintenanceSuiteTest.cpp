@@ -14,6 +14,7 @@
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TCachedUpdates.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDelimitedTextTransfer.h"
 #include "dbengine/cursor/TTableAlteration.h"
@@ -319,20 +320,21 @@ TEST_P(CursorMaintenanceSuite, AppliedCachedUpdatesPutARowChangedMeanwhileToTheC
     };
     static int asked = 0;
     static uint8_t answer = 0;
-    base->SetCacheErrorCallback(0, [](uint32_t, int32_t, uint16_t, const uint8_t*, const uint8_t*,
-                                      const std::exception& error, uint8_t kind, bool, uint8_t& action) {
-        ++asked;
-        EXPECT_EQ(kind, 1);  // a modify
-        // The server's error reaches the callback with its code, as a local one does.
-        const auto* engineError = dynamic_cast<const EQDBEngineError*>(&error);
-        EXPECT_EQ(engineError != nullptr ? engineError->ErrorCode() : 0, QDB_KEYORRECDELETED);
-        action = answer;
-    });
+    base->CachedUpdates().SetCacheErrorCallback(
+        0, [](uint32_t, int32_t, uint16_t, const uint8_t*, const uint8_t*, const std::exception& error,
+              uint8_t kind, bool, uint8_t& action) {
+            ++asked;
+            EXPECT_EQ(kind, 1);  // a modify
+            // The server's error reaches the callback with its code, as a local one does.
+            const auto* engineError = dynamic_cast<const EQDBEngineError*>(&error);
+            EXPECT_EQ(engineError != nullptr ? engineError->ErrorCode() : 0, QDB_KEYORRECDELETED);
+            action = answer;
+        });
     for (uint8_t action : {uint8_t(3), uint8_t(0)}) {
         SCOPED_TRACE(int(action));
         asked = 0;
         answer = action;
-        TDataCursor* cache = base->GetCachedUpdatesCursor();
+        TDataCursor* cache = base->CachedUpdates().OpenCache();
         ASSERT_NE(cache, nullptr);
         rename(*cache, "Välimuistissa");
         auto other = Cursor("asiakas", false);
@@ -340,13 +342,13 @@ TEST_P(CursorMaintenanceSuite, AppliedCachedUpdatesPutARowChangedMeanwhileToTheC
         const std::string theirs = "Toinen käyttäjä " + std::to_string(action);
         rename(*other, theirs);
         other->CloseCursor();
-        const uint16_t error = ErrorOf([&] { cache->ApplyCachedUpdatesToCursor(*base); });
+        const uint16_t error = ErrorOf([&] { cache->CachedUpdates().ApplyTo(*base); });
         EXPECT_EQ(asked, 1);
         EXPECT_EQ(error, action == 0 ? QDB_KEYORRECDELETED : 0);
         // The other user's change stays either way.
         EXPECT_EQ(firstName(*base), theirs);
     }
-    base->SetCacheErrorCallback(0, nullptr);
+    base->CachedUpdates().SetCacheErrorCallback(0, nullptr);
     base->CloseCursor();
 }
 

@@ -9,6 +9,8 @@
 // the marked records through a mode 2 stream: a record whose base copy
 // changed since the fill fails with QDB_KEYORRECDELETED (the hashes differ)
 // and the other session's change stays.
+#include "dbengine/cursor/TCachedUpdates.h"
+
 #include <cstring>
 #include <vector>
 
@@ -45,26 +47,41 @@ constexpr uint16_t kCachedRecordHashField = 65534;
 
 }  // namespace
 
+TCachedUpdates& TDataCursor::CachedUpdates() {
+    if (!cachedUpdates_) cachedUpdates_ = std::make_unique<TCachedUpdates>(*this);
+    return *cachedUpdates_;
+}
+
+TCachedUpdates::TCachedUpdates(TDataCursor& cursor) : cursor_(cursor) {}
+
+TCachedUpdates::~TCachedUpdates() {
+    try {
+        FreeCache();
+    } catch (...) {
+        // A destructor must not throw; the owner's close has freed the copy already.
+    }
+}
+
 // --- The cache ---------------------------------------------------------------------------------
 
-TDataCursor* TDataCursor::GetCachedUpdatesCursor() {
-    if (!CacheCursor) {
+TDataCursor* TCachedUpdates::OpenCache() {
+    if (!cacheCursor_) {
         try {
-            if (!CacheSession) CacheSession = Engine().StartDataSession();
-            if (!CacheDirectory)
-                CacheDirectory = static_cast<TDataDirectory*>(CacheSession->OpenDataDirectory(
+            if (!cacheSession_) cacheSession_ = cursor_.Engine().StartDataSession();
+            if (!cacheDirectory_)
+                cacheDirectory_ = static_cast<TDataDirectory*>(cacheSession_->OpenDataDirectory(
                     kMemoryDatabaseName, kCacheDirectory, false, false, false));
-            CacheCursor = std::make_unique<TDataCursor>(*CacheDirectory);
+            cacheCursor_ = std::make_unique<TDataCursor>(*cacheDirectory_);
 
             // Copies of the stored fields, and of the indexes that name only them.
-            const uint16_t fieldCount = GetPhysicalFieldCount();
+            const uint16_t fieldCount = cursor_.GetPhysicalFieldCount();
             std::vector<TFieldDefinition> fields;
             for (uint16_t position = 1; position <= fieldCount; ++position)
-                fields.push_back(*GetPhysicalFieldDefinitionByPos(position));
+                fields.push_back(*cursor_.GetPhysicalFieldDefinitionByPos(position));
             std::vector<TIndexDefinition> indexes(kIndexDefinitionCount);
             uint8_t kept = 0;
-            for (uint8_t index = 0; index <= GetIndexCount(); ++index) {
-                const TIndexDefinition& definition = IndexFile().GetIndexDefinition(index);
+            for (uint8_t index = 0; index <= cursor_.GetIndexCount(); ++index) {
+                const TIndexDefinition& definition = cursor_.IndexFile().GetIndexDefinition(index);
                 bool usable = definition.FieldCount > 0;
                 for (uint8_t k = 0; k < definition.FieldCount && usable; ++k) {
                     const uint16_t number = definition.FieldNumbers[k];
@@ -74,47 +91,48 @@ TDataCursor* TDataCursor::GetCachedUpdatesCursor() {
                 if (usable && kept < kTextIndexNumber) indexes[kept++] = definition;
             }
             if (kept == 0) indexes[kept++] = TIndexDefinition::DefaultPrimary();
-            indexes[kTextIndexNumber] = IndexFile().GetIndexDefinition(kTextIndexNumber);
+            indexes[kTextIndexNumber] = cursor_.IndexFile().GetIndexDefinition(kTextIndexNumber);
 
-            std::string name = CacheDirectory->GetTempDataTableName();
-            CacheCursor->SetTableName(name);
-            CacheCursor->SetErrorTableName(GetProperTableName());
-            CacheCursor->IsTemporary = true;
-            CacheCursor->Exclusive = true;
-            CacheCursor->NoTriggers = true;
-            CacheCursor->ReadOnly = false;
-            TTableOperations(*CacheCursor)
-                .CreateTable(int32_t(GetLocaleID()), GetUserMajorVersion(), GetUserMinorVersion(), false, {},
-                             GetDescription(), int32_t(GetIndexPageSize()),
-                             GetBlobFieldCount() > 0 ? int32_t(GetBlobBlockSize()) : kMinBlobBlockSize,
-                             GetLastAutoIncID(), true, fieldCount, fields.data(), uint8_t(kept - 1),
-                             indexes.data(), false);
-            CacheCursor->OpenCursor();
-            CacheCursor->Words().SetParams(&Words().StopWords(), Words().SpaceChars(),
-                                           Words().IncludeChars());
-            if (!GetIsPhysicalNavigation() && GetIndexPos() < kTextIndexNumber)
-                CacheCursor->SetIndexName(GetIndexName());
+            TDataCursor& cache = *cacheCursor_;
+            std::string name = cacheDirectory_->GetTempDataTableName();
+            cache.SetTableName(name);
+            cache.SetErrorTableName(cursor_.GetProperTableName());
+            cache.IsTemporary = true;
+            cache.Exclusive = true;
+            cache.NoTriggers = true;
+            cache.ReadOnly = false;
+            TTableOperations(cache).CreateTable(
+                int32_t(cursor_.GetLocaleID()), cursor_.GetUserMajorVersion(), cursor_.GetUserMinorVersion(),
+                false, {}, cursor_.GetDescription(), int32_t(cursor_.GetIndexPageSize()),
+                cursor_.GetBlobFieldCount() > 0 ? int32_t(cursor_.GetBlobBlockSize()) : kMinBlobBlockSize,
+                cursor_.GetLastAutoIncID(), true, fieldCount, fields.data(), uint8_t(kept - 1),
+                indexes.data(), false);
+            cache.OpenCursor();
+            cache.Words().SetParams(&cursor_.Words().StopWords(), cursor_.Words().SpaceChars(),
+                                    cursor_.Words().IncludeChars());
+            if (!cursor_.GetIsPhysicalNavigation() && cursor_.GetIndexPos() < kTextIndexNumber)
+                cache.SetIndexName(cursor_.GetIndexName());
         } catch (...) {
-            FreeCachedUpdates();
+            FreeCache();
             throw;
         }
     }
-    PopulateCachedUpdates();
-    return CacheCursor.get();
+    PopulateCache();
+    return cacheCursor_.get();
 }
 
-void TDataCursor::PopulateCachedUpdates() {
-    if (!CacheCursor) return;
-    TDataCursor& cache = *CacheCursor;
+void TCachedUpdates::PopulateCache() {
+    if (!cacheCursor_) return;
+    TDataCursor& cache = *cacheCursor_;
     // Loading is no edit: the loaded records keep status 0.
     cache.InCachedUpdates = false;
     try {
         std::vector<uint8_t> stream;
-        TTableStream(*this).SaveToStream(stream, 1);
+        TTableStream(cursor_).SaveToStream(stream, 1);
         TTableOperations(cache).EmptyTable();
-        cache.streamOriginalNumbers_.clear();
+        if (TCachedUpdates* copy = cache.FindCachedUpdates()) copy->originalNumbers_.clear();
         TTableStream(cache).LoadFromStream(stream.data(), stream.size(), 1);
-        cache.SetLastAutoIncID(GetLastAutoIncID());
+        cache.SetLastAutoIncID(cursor_.GetLastAutoIncID());
     } catch (...) {
         cache.InCachedUpdates = true;
         throw;
@@ -123,83 +141,93 @@ void TDataCursor::PopulateCachedUpdates() {
     cache.SetToBegin();
 }
 
-void TDataCursor::ApplyCachedUpdatesToCursor(TDataCursor& target, bool /*unused*/) {
-    if (!InCachedUpdates) return;
+void TCachedUpdates::ApplyTo(TDataCursor& target) {
+    if (!cursor_.InCachedUpdates) return;
     std::vector<uint8_t> stream;
-    TTableStream(*this).SaveToStream(stream, 2);
+    TTableStream(cursor_).SaveToStream(stream, 2);
+    const TCachedUpdates* base = target.FindCachedUpdates();
     TTableStream(target).LoadFromStream(stream.data(), stream.size(), 2, false,
-                                        target.cacheError_.Callback != nullptr);
+                                        base != nullptr && base->HasCacheErrorCallback());
 }
 
-void TDataCursor::SetCacheErrorCallback(uint32_t context, TCacheErrorCallback* callback) {
+void TCachedUpdates::SetCacheErrorCallback(uint32_t context, TCacheErrorCallback* callback) {
     cacheError_.UserData = callback ? context : 0;
     cacheError_.Callback = callback;
 }
 
-void TDataCursor::CacheError(int32_t originalNumber, const uint8_t* newRecord, const uint8_t* oldRecord,
-                             const std::exception& error, uint8_t kind, bool retrying, uint8_t& action) {
+void TCachedUpdates::CacheError(int32_t originalNumber, const uint8_t* newRecord, const uint8_t* oldRecord,
+                                const std::exception& error, uint8_t kind, bool retrying, uint8_t& action) {
     action = kCacheActionFail;
     if (cacheError_.Callback)
-        cacheError_.Callback(cacheError_.UserData, originalNumber, recordSize_, newRecord, oldRecord, error,
-                             kind, retrying, action);
+        cacheError_.Callback(cacheError_.UserData, originalNumber, cursor_.recordSize_, newRecord, oldRecord,
+                             error, kind, retrying, action);
 }
 
-void TDataCursor::FreeCachedUpdates() {
-    if (CacheCursor) {
+void TCachedUpdates::FreeCache() {
+    if (cacheCursor_) {
         try {
-            CacheCursor->CloseCursor(true);
+            cacheCursor_->CloseCursor(true);
         } catch (...) {
             // The cache is private and in memory: nothing of it may outlive the close.
         }
-        CacheCursor.reset();
+        cacheCursor_.reset();
     }
-    if (CacheDirectory && CacheSession) CacheSession->CloseDataDirectory(CacheDirectory, false);
-    CacheDirectory = nullptr;
-    if (CacheSession) Engine().CloseDataSession(CacheSession);
-    CacheSession = nullptr;
+    if (cacheDirectory_ && cacheSession_) cacheSession_->CloseDataDirectory(cacheDirectory_, false);
+    cacheDirectory_ = nullptr;
+    if (cacheSession_) cursor_.Engine().CloseDataSession(cacheSession_);
+    cacheSession_ = nullptr;
+}
+
+void TCachedUpdates::KeepOriginalNumber(int32_t slot, int32_t originalNumber) {
+    if (slot < 1) return;
+    if (originalNumbers_.size() < size_t(slot)) originalNumbers_.resize(size_t(slot), 0);
+    originalNumbers_[size_t(slot - 1)] = originalNumber;
 }
 
 // --- One record of a mode 2 stream -------------------------------------------------------------
 
-void TDataCursor::ApplyStreamRecord(uint8_t* record, int32_t originalNumber, bool deleted) {
+void TCachedUpdates::ApplyRecord(uint8_t* record, int32_t originalNumber, bool deleted) {
+    TDataCursor& base = cursor_;
     if (originalNumber == 0 && deleted) {
         // Appended and deleted again in the cache: nothing to do.
-        CancelAllBlobs(record);
+        base.CancelAllBlobs(record);
         return;
     }
+    const uint16_t recordSize = base.recordSize_;
     const uint8_t kind = originalNumber == 0 ? kCacheAppend : deleted ? kCacheDelete : kCacheModify;
-    std::vector<uint8_t> image(record, record + recordSize_);
+    std::vector<uint8_t> image(record, record + recordSize);
     int32_t locked = 0;
     auto releaseLock = [&] {
-        if (locked != 0 && LocksTable() && dataTable_->RecordIsLocked(locked)) UnlockRecord(locked);
+        if (locked != 0 && base.LocksTable() && base.dataTable_->RecordIsLocked(locked))
+            base.UnlockRecord(locked);
         locked = 0;
     };
     // Stands on the base record and reads it; with lock an edit begins, and a
     // record another user changed since the cache was filled is refused.
     auto readBase = [&](bool lock) {
         {
-            TReadOperation operation(*this);
-            if (!GotoPhysicalRecordNumber(originalNumber)) Raise(QDB_KEYORRECDELETED);
+            TDataCursor::TReadOperation operation(base);
+            if (!base.GotoPhysicalRecordNumber(originalNumber)) base.Raise(QDB_KEYORRECDELETED);
         }
-        std::memcpy(image.data(), record, recordSize_);
-        if (GetCurrentRecord(image.data(), lock) != 0) Raise(QDB_KEYORRECDELETED);
+        std::memcpy(image.data(), record, recordSize);
+        if (base.GetCurrentRecord(image.data(), lock) != 0) base.Raise(QDB_KEYORRECDELETED);
         if (lock) locked = originalNumber;
     };
     for (int32_t attempt = 0;; ++attempt) {
         try {
             switch (kind) {
                 case kCacheAppend:
-                    AppendRecord(record, false);
+                    base.AppendRecord(record, false);
                     break;
                 case kCacheModify:
                     // A record already read and locked by the failed try is not read again.
                     if (locked != originalNumber) readBase(true);
-                    ModifyRecord(record, true, false);
+                    base.ModifyRecord(record, true, false);
                     locked = 0;
                     break;
                 default:
                     readBase(false);
-                    DeleteRecord(record, false);
+                    base.DeleteRecord(record, false);
                     break;
             }
             return;
@@ -209,7 +237,7 @@ void TDataCursor::ApplyStreamRecord(uint8_t* record, int32_t originalNumber, boo
                        attempt > 0, action);
             if (action == kCacheActionRetry && attempt < kMaxCacheRetries) continue;
             releaseLock();
-            CancelAllBlobs(record);
+            base.CancelAllBlobs(record);
             if (action == kCacheActionAbort) throw vcl::EAbort();
             if (action == kCacheActionSkip) return;
             // Fail, an answer outside the four, or retries used up.
