@@ -8,6 +8,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TCachedUpdates.h"
+#include "dbengine/cursor/TConstantKeyRange.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TWordIndex.h"

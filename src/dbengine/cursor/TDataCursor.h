@@ -50,6 +50,7 @@
 namespace qdb {
 
 class TCachedUpdates;
+class TConstantKeyRange;
 class TWordIndex;
 
 class TDataCursor : public TSafeObject,
@@ -684,53 +685,14 @@ class TDataCursor : public TSafeObject,
                                    TFilterCallback* callback, int32_t tag);
     void NavigateNonDeletedRecords(TRecordsBitmap& bitmap);
 
-    // --- Filter optimizer (TDataCursor_Optimizer.cpp) --------------------------------
-    TOptimizeLevel GetExpressionOptimizeLevel(TExpToken* token, bool useCosts);
-    static TOptimizeLevel EvaluateAndOptimizeLevels(TOptimizeLevel left, TOptimizeLevel right);
-    static TOptimizeLevel EvaluateOrOptimizeLevels(TOptimizeLevel left, TOptimizeLevel right);
-    bool RewriteExpression(TExpToken* token, bool useCosts);
-    TExpToken* GetSmallestCost(TExpToken* parent, TExpToken* token, bool useCosts);
-    static TExpToken* CompareCosts(TExpToken* a, TExpToken* b, bool useCosts);
-    // Makes the index with the field first (the shortest key wins) current.
-    bool ChangeToIndexForFields(uint16_t fieldNumber, bool caseInsensitive, bool anyCase);
-    int32_t GetOptimizationCount(TExpOperator op, TExpToken* field, uint16_t partialLength,
-                                 TExpToken* constant);
-    int32_t GetTextSearchOptimizationCount(uint16_t fieldNumber, std::string_view fieldName, const char* text,
-                                           int32_t length);
     // The current index position, restored when the scope ends.
     class TIndexPosSaver;
 
-    // --- Key ranges from constants (TDataCursor_KeyRanges.cpp) -----------------------
+    // --- Key ranges (TConstantKeyRange.h) and index walks ------------------------------
     // Key buffers hold kMaxKeyBufferSize bytes; the current index's key length counts.
     static constexpr size_t kMaxKeyBufferSize = kMaxKeySize;
-    // low holds the constant's key (zero bytes for a blank constant); both keys
-    // become the inclusive bounds of the records satisfying op. On a text field
-    // > and < keep the constant's own keys in the range (a collation has no
-    // next key); callers take them out.
-    void BuildRangeFromConstant(TExpOperator op, uint8_t dataType, uint16_t keySize, uint16_t partialLength,
-                                uint8_t* low, uint8_t* high, bool blank, bool keepBlanks);
-    // For `field = constant` of a filter tree, the index a filter's bitmap would
-    // take it from and the inclusive keys of that range on it; false when the
-    // comparison is not answered from an index.
-    bool EqualityKeyRange(TExpToken* comparison, uint8_t& index, uint8_t* low, uint8_t* high);
-    // Pads after used with the lowest / highest bytes, texts with the ends of
-    // the locale's collation.
-    void PadKey(uint8_t* key, uint16_t used, bool high);
-    void FillAllLowBytes(uint8_t* key);
-    void FillAllHighBytes(uint8_t* key);
-    void IncKeyBuffer(uint8_t* key, const uint8_t* original, uint8_t dataType, uint16_t length);
-    void DecKeyBuffer(uint8_t* key, const uint8_t* original, uint8_t dataType, uint16_t length);
-    void IncLastByte(uint8_t* key, int32_t& position, uint16_t length);
-    void DecLastByte(uint8_t* key, int32_t& position, uint16_t length);
-    uint8_t GetIndexFieldDataType(int32_t position);
-    bool GetIndexFieldDescending(int32_t position);
-    bool EqualToFirstChar(uint8_t c);
-    bool EqualToLastChar(uint8_t c);
-    uint8_t GetPriorChar(uint8_t c);
-    uint8_t GetNextChar(uint8_t c);
-    int32_t GetCharMapPos(uint8_t c);
-    uint16_t GetCurrentKeyLength();
-    bool GetIndexCaseInsensitive();
+    // Ranges of the current index's keys from a filter's constants; made on first use.
+    TConstantKeyRange& KeyRange() { return keyRange_ ? *keyRange_ : MakeKeyRange(); }
     // Records whose keys in the current index lie between low and high.
     void NavigateIndexedRecords(const uint8_t* low, const uint8_t* high, TRecordsBitmap& bitmap);
     int32_t CountIndexedRecords(const uint8_t* low, const uint8_t* high);
@@ -1246,31 +1208,11 @@ class TDataCursor : public TSafeObject,
     TRecordsBitmap rangeBitmap_;
     // Switches the current index for the optimizer and the bitmap walks.
     void SelectFilterIndex(uint8_t position) { InternalSetIndexPos(position); }
-    TOptimizeLevel RateComparison(TExpToken* token, bool useCosts);
-    TOptimizeLevel RateExtended(TExpToken* token, bool useCosts);
-    void RateAnd(TExpToken* token, bool useCosts);
-    void SetIndexCost(TExpToken* token, int32_t count);
-    void SetScanCost(TExpToken* token, bool useCosts);
-    // Byte spans of the current index's key fields, flag byte included.
-    struct TKeySpan {
-        uint8_t type = 0;
-        bool descending = false;
-        int32_t start = 0;
-        int32_t size = 0;
-    };
-    std::vector<TKeySpan> GetIndexKeySpans();
-    const std::vector<TKeySpan>& CurrentKeySpans();
-    std::vector<TKeySpan> keySpans_;
-    static const TKeySpan* SpanAt(const std::vector<TKeySpan>& spans, int32_t position);
-    const uint8_t* CharMap();
-    uint8_t LastChar();
-    uint8_t lastChar_ = 0xFF;
-    int64_t lastCharLocale_ = -1;
-    uint8_t LowByte(const TKeySpan& span);
-    uint8_t HighByte(const TKeySpan& span);
-    void FillAllKey(uint8_t* key, bool high);
-    void StepLastByte(uint8_t* key, int32_t& position, uint16_t length, bool up);
-    void StepKeyBuffer(uint8_t* key, const uint8_t* original, uint8_t dataType, uint16_t length, bool up);
+    // The optimizer and the key ranges work on the current index.
+    friend class TFilterOptimizer;
+    friend class TConstantKeyRange;
+    std::unique_ptr<TConstantKeyRange> keyRange_;
+    TConstantKeyRange& MakeKeyRange();
     // Visits records 1 to the bitmap's size, or only its set bits; deleted ones
     // have their bits cleared, the others go to visit(number, record image).
     // inPlace: visit reads no more than the cursor's fields of the image, which

@@ -6,6 +6,7 @@
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TFilterOptimizer.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/error/RemoteRequestCodes.h"
@@ -234,7 +235,7 @@ TOptimizeLevel TDataCursor::GetFilterOptimizeLevel() const {
     if (filters_.empty()) return olNone;
     TOptimizeLevel level = filters_.front()->OptimizeLevel;
     for (size_t n = 1; n < filters_.size(); ++n)
-        level = EvaluateAndOptimizeLevels(level, filters_[n]->OptimizeLevel);
+        level = TFilterOptimizer::EvaluateAndOptimizeLevels(level, filters_[n]->OptimizeLevel);
     return level;
 }
 

@@ -2,6 +2,7 @@
 #include "dbengine/cursor/TFilter.h"
 
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TFilterOptimizer.h"
 #include "dbengine/util/expr/TExpressionEvaluator.h"
 #include "dbengine/util/expr/TTypedFilter.h"
 
@@ -14,9 +15,10 @@ TFilter::TFilter(TDataCursor& cursor, std::string filterText, TExpToken* express
         FilterText = std::move(filterText);
         Expression = expression;
         if (!cursor.GetIsRemote()) {
-            OptimizeLevel = cursor.GetExpressionOptimizeLevel(Expression, useCosts);
-            Rewritten = cursor.RewriteExpression(Expression, useCosts);
-            if (Rewritten) OptimizeLevel = cursor.GetExpressionOptimizeLevel(Expression, useCosts);
+            TFilterOptimizer optimizer(cursor);
+            OptimizeLevel = optimizer.GetExpressionOptimizeLevel(Expression, useCosts);
+            Rewritten = optimizer.RewriteExpression(Expression, useCosts);
+            if (Rewritten) OptimizeLevel = optimizer.GetExpressionOptimizeLevel(Expression, useCosts);
         }
     } else {
         IsCallback = true;

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "dbengine/core/FieldCompare.h"
+#include "dbengine/cursor/TConstantKeyRange.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TFilter.h"
+#include "dbengine/cursor/TFilterOptimizer.h"
 #include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/util/NativeTypes.h"
@@ -127,7 +129,8 @@ void TFilter::EvaluateComparison(TRecordsBitmap& bitmap, TExpToken* token) {
     }
     TExpToken* field = IndexedField(token->LeftToken.get(), token->CaseInsensitive);
     TDataCursor::TIndexPosSaver saved(Cursor);
-    if (!field || !Cursor.ChangeToIndexForFields(field->FieldNo, token->CaseInsensitive, false))
+    if (!field ||
+        !TFilterOptimizer(Cursor).ChangeToIndexForFields(field->FieldNo, token->CaseInsensitive, false))
         return BuildNonIndexedBitmap(bitmap, token, nullptr, 0, eoNOTDEFINED);
     const uint16_t partial = token->TokenType == etCOMPARE ? uint16_t(token->CompareLength) : 0;
     prefixToken_ = token;
@@ -142,7 +145,8 @@ void TFilter::EvaluateExtended(TRecordsBitmap& bitmap, TExpToken* token) {
     if (op != eoIN && op != eoNOTIN && op != eoBETWEEN && op != eoNOTBETWEEN) return;
     TExpToken* field = IndexedField(token->GetArgumentExpToken(0), token->CaseInsensitive);
     TDataCursor::TIndexPosSaver saved(Cursor);
-    if (!field || !Cursor.ChangeToIndexForFields(field->FieldNo, token->CaseInsensitive, false))
+    if (!field ||
+        !TFilterOptimizer(Cursor).ChangeToIndexForFields(field->FieldNo, token->CaseInsensitive, false))
         return BuildNonIndexedBitmap(bitmap, token, nullptr, 0, eoNOTDEFINED);
     if (op == eoBETWEEN || op == eoNOTBETWEEN)
         return BuildIndexedRangeBitmap(bitmap, op, field, token->GetArgumentExpToken(1),
@@ -166,8 +170,8 @@ void TFilter::TakeRange(TRecordsBitmap& bitmap, TExpOperator op, uint8_t dataTyp
                         uint16_t partialLength, const uint8_t* key, bool blank, bool keepBlanks) {
     std::vector<uint8_t> low(key, key + TDataCursor::kMaxKeyBufferSize);
     std::vector<uint8_t> high(TDataCursor::kMaxKeyBufferSize, 0);
-    Cursor.BuildRangeFromConstant(op, dataType, keySize, partialLength, low.data(), high.data(), blank,
-                                  keepBlanks);
+    Cursor.KeyRange().BuildRangeFromConstant(op, dataType, keySize, partialLength, low.data(), high.data(),
+                                             blank, keepBlanks);
     Cursor.NavigateIndexedRecords(low.data(), high.data(), bitmap);
     if (dataType != NativeType::String || blank || (op != eoGT && op != eoLT)) return;
     // The text range still holds the keys equal to the constant.
@@ -197,7 +201,7 @@ void TFilter::BuildIndexedBitmap(TRecordsBitmap& bitmap, TExpOperator op, TExpTo
     const bool blank = !constant || constant->IsNull;
     std::vector<uint8_t> key(TDataCursor::kMaxKeyBufferSize, 0);
     if (!blank) {
-        const bool caseInsensitive = Cursor.GetIndexCaseInsensitive();
+        const bool caseInsensitive = Cursor.KeyRange().GetIndexCaseInsensitive();
         PrepareDataForIndex(definition, constant->ValueBuffer.get(), key.data(), caseInsensitive,
                             int32_t(Cursor.GetLocaleIDValue()));
         key[0] = 1;
@@ -245,7 +249,7 @@ void TFilter::BuildIndexedRangeBitmap(TRecordsBitmap& bitmap, TExpOperator op, T
     const TFieldDefinition& definition = *Cursor.GetPhysicalFieldDefinition(field->FieldNo);
     const uint8_t type = definition.DataType;
     const uint16_t keySize = GetIndexedSize(definition);
-    const bool caseInsensitive = Cursor.GetIndexCaseInsensitive();
+    const bool caseInsensitive = Cursor.KeyRange().GetIndexCaseInsensitive();
     auto keyOf = [&](TExpToken* bound, std::vector<uint8_t>& key) {
         key.assign(TDataCursor::kMaxKeyBufferSize, 0);
         if (!bound || bound->IsNull) return true;
@@ -263,8 +267,8 @@ void TFilter::BuildIndexedRangeBitmap(TRecordsBitmap& bitmap, TExpOperator op, T
     }
     if (op == eoNOTBETWEEN)
         return TakeOutside(bitmap, type, keySize, low.data(), lowBlank, high.data(), highBlank);
-    Cursor.BuildRangeFromConstant(eoBETWEEN, type, keySize, 0, low.data(), high.data(), lowBlank && highBlank,
-                                  false);
+    Cursor.KeyRange().BuildRangeFromConstant(eoBETWEEN, type, keySize, 0, low.data(), high.data(),
+                                             lowBlank && highBlank, false);
     Cursor.NavigateIndexedRecords(low.data(), high.data(), bitmap);
 }
 

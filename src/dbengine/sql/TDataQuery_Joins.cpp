@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TFilterOptimizer.h"
 #include "dbengine/sql/TDataQuery.h"
 #include "dbengine/util/expr/FilterBuilder.h"
 #include "dbengine/util/expr/TExpressionVerifier.h"
@@ -317,9 +318,10 @@ TOptimizeLevel TDataQuery::CalculateJoinOptimizeLevels() {
         for (auto& join : source->Joins) {
             if (!join->JoinTokens) continue;
             TExpToken* tree = join->BuildNextJoinFilter(join->JoinTokens.get());
-            join->OptimizeLevel = join->TargetTable->Cursor->GetExpressionOptimizeLevel(tree, false);
+            join->OptimizeLevel =
+                TFilterOptimizer(*join->TargetTable->Cursor).GetExpressionOptimizeLevel(tree, false);
             FreeExpressionTokens(tree);
-            level = TDataCursor::EvaluateAndOptimizeLevels(level, join->OptimizeLevel);
+            level = TFilterOptimizer::EvaluateAndOptimizeLevels(level, join->OptimizeLevel);
         }
     }
     return level;

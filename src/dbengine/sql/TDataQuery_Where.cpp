@@ -4,7 +4,9 @@
 // that compute them; the verification of these trees and the WHERE plan lines.
 #include <algorithm>
 
+#include "dbengine/cursor/TConstantKeyRange.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TFilterOptimizer.h"
 #include "dbengine/sql/SqlPlanTexts.h"
 #include "dbengine/sql/TDataQuery.h"
 #include "dbengine/sql/TSourceAliasStringList.h"
@@ -445,7 +447,8 @@ bool TDataQuery::TakeWhereKeyRange() {
         TExpToken* tree = BuildNextFilterExpression(term, this, EvaluateExpressionFieldData,
                                                     uint32_t(LocaleID), false, true);
         uint8_t index = 0;
-        const bool found = cursor.EqualityKeyRange(tree, index, keyRangeLow_.data(), keyRangeHigh_.data());
+        const bool found =
+            cursor.KeyRange().EqualityKeyRange(tree, index, keyRangeLow_.data(), keyRangeHigh_.data());
         FreeExpressionTokens(tree);
         if (!found) continue;
         if (!table.KeyRangeHeld) table.KeyRangeReturnIndex = cursor.GetIndexPos();
@@ -544,7 +547,7 @@ void TDataQuery::BuildWhereFilter(bool optimizedPass, TExpToken* condition, TSou
         return;
     }
     TExpToken* tree = convert();
-    const TOptimizeLevel level = cursor.GetExpressionOptimizeLevel(tree, false);
+    const TOptimizeLevel level = TFilterOptimizer(cursor).GetExpressionOptimizeLevel(tree, false);
     const bool outerTarget = IsTargetOfOuterJoin(jtLeftOuter, &table);
     if (level > olNone) {
         if (!optimizedPass) return FreeExpressionTokens(tree);

@@ -1,6 +1,7 @@
 #include "dbengine/sql/TJoin.h"
 
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TFilterOptimizer.h"
 #include "dbengine/sql/SqlPlanTexts.h"
 #include "dbengine/sql/TDataQuery.h"
 #include "dbengine/sql/TSourceTable.h"
@@ -195,7 +196,8 @@ TExpToken* TJoin::BuildNextJoinFilter(TExpToken* token) {
 
 TOptimizeLevel TJoin::GetLeftOuterJoinTokenOptimizeLevel(TExpToken* token) {
     TExpToken* tree = BuildNextJoinFilter(token);
-    const TOptimizeLevel level = TargetTable->Cursor->GetExpressionOptimizeLevel(tree, false);
+    const TOptimizeLevel level =
+        TFilterOptimizer(*TargetTable->Cursor).GetExpressionOptimizeLevel(tree, false);
     FreeExpressionTokens(tree);
     return level;
 }

@@ -9,7 +9,9 @@
 #include <iterator>
 
 #include "dbengine/core/FieldCompare.h"
+#include "dbengine/cursor/TConstantKeyRange.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TFilterOptimizer.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/sql/TDataQuery.h"
 #include "dbengine/sql/TJoin.h"
@@ -164,16 +166,16 @@ bool TJoin::SelectSeekIndex(TSeekPadding& key, const TExpToken& term) {
     }
     key.selected = false;
     const uint16_t fieldNo = term.LeftToken->FieldNo;
-    if (!cursor.ChangeToIndexForFields(fieldNo, term.CaseInsensitive, false)) return false;
+    if (!TFilterOptimizer(cursor).ChangeToIndexForFields(fieldNo, term.CaseInsensitive, false)) return false;
     key.definition = cursor.GetPhysicalFieldDefinition(fieldNo);
     if (key.definition == nullptr) return false;
     key.selected = true;
     key.selectedIndex = cursor.GetIndexPos();
     key.indexCount = count;
-    key.caseInsensitive = cursor.GetIndexCaseInsensitive();
+    key.caseInsensitive = cursor.KeyRange().GetIndexCaseInsensitive();
     key.locale = int32_t(cursor.GetLocaleIDValue());
     key.selectedKeySize = cursor.GetKeySize();
-    key.selectedKeyLength = cursor.GetCurrentKeyLength();
+    key.selectedKeyLength = cursor.KeyRange().GetCurrentKeyLength();
     return true;
 }
 
@@ -242,8 +244,8 @@ bool TJoin::SeekMatches() {
         PrepareSeekKey(key, *constant);
         const uint16_t used = GetIndexedSize(definition);
         if (blank)
-            cursor.BuildRangeFromConstant(eoEQ, definition.DataType, used, 0, low.data(), high.data(), true,
-                                          false);
+            cursor.KeyRange().BuildRangeFromConstant(eoEQ, definition.DataType, used, 0, low.data(),
+                                                     high.data(), true, false);
         else
             BuildSeekRange(key, definition, used);
         cursor.CollectIndexedRecords(low.data(), high.data(), found);
@@ -289,9 +291,10 @@ void TJoin::BuildSeekRange(TSeekPadding& padding, const TFieldDefinition& defini
     TDataCursor& cursor = *TargetTable->Cursor;
     uint8_t* low = seekLow_.data();
     uint8_t* high = seekHigh_.data();
-    const uint16_t keyLength = cursor.GetCurrentKeyLength();
+    TConstantKeyRange& ranges = cursor.KeyRange();
+    const uint16_t keyLength = ranges.GetCurrentKeyLength();
     const size_t from = size_t(used) + 1;
-    cursor.BuildRangeFromConstant(eoEQ, definition.DataType, used, 0, low, high, false, false);
+    ranges.BuildRangeFromConstant(eoEQ, definition.DataType, used, 0, low, high, false, false);
     padding.valid = false;
     // Kept only where the ends agree on the constant's bytes and the padding fits the buffers.
     const size_t end = std::max<size_t>(from, size_t(keyLength) + 1);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FilterTestSupport.h"
+#include "dbengine/cursor/TFilterOptimizer.h"
 
 using namespace qdb;
 using namespace qdb::filtertest;
@@ -77,8 +78,8 @@ TEST_F(FilterOptimizer, CombinesLevels) {
         {p, f, p, p}, {f, n, p, n}, {f, p, p, p}, {f, f, f, f},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(TDataCursor::EvaluateAndOptimizeLevels(c.left, c.right), c.andLevel);
-        EXPECT_EQ(TDataCursor::EvaluateOrOptimizeLevels(c.left, c.right), c.orLevel);
+        EXPECT_EQ(TFilterOptimizer::EvaluateAndOptimizeLevels(c.left, c.right), c.andLevel);
+        EXPECT_EQ(TFilterOptimizer::EvaluateOrOptimizeLevels(c.left, c.right), c.orLevel);
     }
 }
 
@@ -86,12 +87,12 @@ TEST_F(FilterOptimizer, ShortestKeyWinsAndRatingRestoresTheIndex) {
     const uint8_t before = cursor->GetIndexPos();
     Rate("A = 1", false);
     EXPECT_EQ(cursor->GetIndexPos(), before);
-    ASSERT_TRUE(cursor->ChangeToIndexForFields(1, false, false));
+    ASSERT_TRUE(TFilterOptimizer(*cursor).ChangeToIndexForFields(1, false, false));
     EXPECT_EQ(cursor->GetIndexPos(), 3);
-    EXPECT_FALSE(cursor->ChangeToIndexForFields(3, false, false));
+    EXPECT_FALSE(TFilterOptimizer(*cursor).ChangeToIndexForFields(3, false, false));
     EXPECT_EQ(cursor->GetIndexPos(), 3);
-    EXPECT_FALSE(cursor->ChangeToIndexForFields(4, false, false));
-    ASSERT_TRUE(cursor->ChangeToIndexForFields(4, false, true));
+    EXPECT_FALSE(TFilterOptimizer(*cursor).ChangeToIndexForFields(4, false, false));
+    ASSERT_TRUE(TFilterOptimizer(*cursor).ChangeToIndexForFields(4, false, true));
     EXPECT_EQ(cursor->GetIndexPos(), 4);
 }
 

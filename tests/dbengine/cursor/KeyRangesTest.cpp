@@ -6,6 +6,8 @@
 
 #include "FilterTestSupport.h"
 #include "dbengine/core/FieldCompare.h"
+#include "dbengine/cursor/TConstantKeyRange.h"
+#include "dbengine/cursor/TFilterOptimizer.h"
 
 using namespace qdb;
 using namespace qdb::filtertest;
@@ -34,8 +36,9 @@ class KeyRanges : public ::testing::Test, protected FilterFixture {
     std::pair<Key, Key> Range(TExpOperator op, Key low, uint8_t type, uint16_t size, uint16_t partial,
                               bool blank) {
         Key high(TDataCursor::kMaxKeyBufferSize, 0);
-        cursor->BuildRangeFromConstant(op, type, size, partial, low.data(), high.data(), blank, false);
-        const size_t length = cursor->GetCurrentKeyLength();
+        cursor->KeyRange().BuildRangeFromConstant(op, type, size, partial, low.data(), high.data(), blank,
+                                                  false);
+        const size_t length = cursor->KeyRange().GetCurrentKeyLength();
         return {Key(low.begin(), low.begin() + length), Key(high.begin(), high.begin() + length)};
     }
     static Key Bytes(std::initializer_list<int> bytes) { return Key(bytes.begin(), bytes.end()); }
@@ -43,7 +46,7 @@ class KeyRanges : public ::testing::Test, protected FilterFixture {
 };
 
 TEST_F(KeyRanges, IntegerComparisonsOnAnAscendingIndex) {
-    ASSERT_TRUE(cursor->ChangeToIndexForFields(1, false, false));
+    ASSERT_TRUE(TFilterOptimizer(*cursor).ChangeToIndexForFields(1, false, false));
     ASSERT_EQ(cursor->GetIndexPos(), 1);
     struct Case {
         TExpOperator op;
@@ -71,7 +74,7 @@ TEST_F(KeyRanges, IntegerComparisonsOnAnAscendingIndex) {
 }
 
 TEST_F(KeyRanges, PrefixOfATextIsPaddedWithTheCollationsEnds) {
-    ASSERT_TRUE(cursor->ChangeToIndexForFields(2, false, false));
+    ASSERT_TRUE(TFilterOptimizer(*cursor).ChangeToIndexForFields(2, false, false));
     Key key(TDataCursor::kMaxKeyBufferSize, 0);
     const char smith[11] = "Smith";
     PrepareDataForIndex(*cursor->GetPhysicalFieldDefinition(2), reinterpret_cast<const uint8_t*>(smith),
@@ -93,23 +96,23 @@ TEST_F(KeyRanges, PrefixOfATextIsPaddedWithTheCollationsEnds) {
 }
 
 TEST_F(KeyRanges, StepsOverTheTopCarryOrPad) {
-    ASSERT_TRUE(cursor->ChangeToIndexForFields(1, false, false));
+    ASSERT_TRUE(TFilterOptimizer(*cursor).ChangeToIndexForFields(1, false, false));
     // 0x800000FF + 1 carries into the byte on its left.
     Key key = Bytes({1, 0x80, 0, 0, 0xFF, 0, 0, 0, 0});
     key.resize(TDataCursor::kMaxKeyBufferSize);
     const Key original = key;
-    cursor->IncKeyBuffer(key.data(), original.data(), NativeType::Integer, 4);
+    cursor->KeyRange().IncKeyBuffer(key.data(), original.data(), NativeType::Integer, 4);
     EXPECT_EQ(Key(key.begin(), key.begin() + 5), Bytes({1, 0x80, 0, 1, 0}));
-    cursor->DecKeyBuffer(key.data(), original.data(), NativeType::Integer, 4);
+    cursor->KeyRange().DecKeyBuffer(key.data(), original.data(), NativeType::Integer, 4);
     EXPECT_EQ(Key(key.begin(), key.begin() + 5), Bytes({1, 0x80, 0, 0, 0xFF}));
     // A text whose last character is the highest of the map is padded high.
-    ASSERT_TRUE(cursor->ChangeToIndexForFields(2, false, false));
+    ASSERT_TRUE(TFilterOptimizer(*cursor).ChangeToIndexForFields(2, false, false));
     Key text(TDataCursor::kMaxKeyBufferSize, 0);
     text[0] = 1;
     text[1] = 'a';
     text[2] = 0xFF;
     int32_t position = 2;
-    cursor->IncLastByte(text.data(), position, 11);
+    cursor->KeyRange().IncLastByte(text.data(), position, 11);
     EXPECT_EQ(text[1], 'b');
     EXPECT_EQ(text[2], 0x00);
 }

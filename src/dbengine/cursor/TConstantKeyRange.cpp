@@ -6,12 +6,15 @@
 // indexed bytes. "Lowest" and "highest" bytes are the first and last characters
 // of the locale's collation map for string fields and 0x00 / 0xFF otherwise,
 // exchanged for a descending field.
+#include "dbengine/cursor/TConstantKeyRange.h"
+
 #include <algorithm>
 #include <cstring>
 
 #include "dbengine/core/FieldCompare.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TFilterOptimizer.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/NativeTypes.h"
@@ -19,18 +22,23 @@
 
 namespace qdb {
 
-std::vector<TDataCursor::TKeySpan> TDataCursor::GetIndexKeySpans() {
+TConstantKeyRange& TDataCursor::MakeKeyRange() {
+    keyRange_ = std::make_unique<TConstantKeyRange>(*this);
+    return *keyRange_;
+}
+
+std::vector<TConstantKeyRange::TKeySpan> TConstantKeyRange::GetIndexKeySpans() {
     return CurrentKeySpans();
 }
 
 // Built again on every call (the index or its definitions may have changed),
-// into a vector kept by the cursor so that building a key range allocates
+// into a vector kept between calls so that building a key range allocates
 // nothing. Valid until the next call.
-const std::vector<TDataCursor::TKeySpan>& TDataCursor::CurrentKeySpans() {
+const std::vector<TConstantKeyRange::TKeySpan>& TConstantKeyRange::CurrentKeySpans() {
     std::vector<TKeySpan>& spans = keySpans_;
     spans.clear();
-    if (indexPos_ >= kIndexDefinitionSlots) return spans;
-    const TIndexDefinition& index = IndexFile().GetIndexDefinition(indexPos_);
+    if (cursor_.indexPos_ >= kIndexDefinitionSlots) return spans;
+    const TIndexDefinition& index = cursor_.IndexFile().GetIndexDefinition(cursor_.indexPos_);
     int32_t start = 0;
     for (size_t k = 0; k < index.FieldCount && k < TIndexDefinition::MaxKeyFields; ++k) {
         const uint16_t number = index.FieldNumbers[k];
@@ -45,7 +53,7 @@ const std::vector<TDataCursor::TKeySpan>& TDataCursor::CurrentKeySpans() {
             span.type = NativeType::Bytes;
             span.size = RecordHashKeySize;
         } else {
-            const TFieldDefinition& field = *GetPhysicalFieldDefinition(number);
+            const TFieldDefinition& field = *cursor_.GetPhysicalFieldDefinition(number);
             span.type = field.DataType;
             span.size = int32_t(GetIndexedSize(field)) + 1;
         }
@@ -55,7 +63,7 @@ const std::vector<TDataCursor::TKeySpan>& TDataCursor::CurrentKeySpans() {
     return spans;
 }
 
-bool TDataCursor::EqualityKeyRange(TExpToken* comparison, uint8_t& index, uint8_t* low, uint8_t* high) {
+bool TConstantKeyRange::EqualityKeyRange(TExpToken* comparison, uint8_t& index, uint8_t* low, uint8_t* high) {
     if (comparison == nullptr || comparison->TokenType != etBINARY || comparison->TokenOperator != eoEQ ||
         comparison->CaseInsensitive)
         return false;
@@ -64,60 +72,62 @@ bool TDataCursor::EqualityKeyRange(TExpToken* comparison, uint8_t& index, uint8_
     if (field == nullptr || field->TokenType != etFIELD || constant == nullptr ||
         constant->TokenType != etCONST || constant->IsNull || !constant->ValueBuffer)
         return false;
-    TIndexPosSaver saved(*this);
-    if (RateComparison(comparison, false) == olNone || !IndexOrder()) return false;
-    index = indexPos_;
+    TDataCursor::TIndexPosSaver saved(cursor_);
+    if (TFilterOptimizer(cursor_).RateComparison(comparison, false) == olNone || !cursor_.IndexOrder())
+        return false;
+    index = cursor_.indexPos_;
     // The keys as the filter's bitmap takes them for an equality.
-    const TFieldDefinition& definition = *GetPhysicalFieldDefinition(field->FieldNo);
-    std::memset(low, 0, kMaxKeyBufferSize);
-    std::memset(high, 0, kMaxKeyBufferSize);
+    const TFieldDefinition& definition = *cursor_.GetPhysicalFieldDefinition(field->FieldNo);
+    std::memset(low, 0, TDataCursor::kMaxKeyBufferSize);
+    std::memset(high, 0, TDataCursor::kMaxKeyBufferSize);
     PrepareDataForIndex(definition, constant->ValueBuffer.get(), low, GetIndexCaseInsensitive(),
-                        int32_t(GetLocaleIDValue()));
+                        int32_t(cursor_.GetLocaleIDValue()));
     low[0] = 1;
     BuildRangeFromConstant(eoEQ, definition.DataType, GetIndexedSize(definition), 0, low, high, false, false);
     return true;
 }
 
-uint16_t TDataCursor::GetCurrentKeyLength() {
-    if (indexPos_ >= kIndexDefinitionSlots) return 0;
-    return IndexFile().GetIndexDefinition(indexPos_).KeySize;
+uint16_t TConstantKeyRange::GetCurrentKeyLength() {
+    if (cursor_.indexPos_ >= kIndexDefinitionSlots) return 0;
+    return cursor_.IndexFile().GetIndexDefinition(cursor_.indexPos_).KeySize;
 }
 
-bool TDataCursor::GetIndexCaseInsensitive() {
-    if (indexPos_ >= kIndexDefinitionSlots) return false;
-    return IndexFile().GetIndexDefinition(indexPos_).CaseInsensitive;
+bool TConstantKeyRange::GetIndexCaseInsensitive() {
+    if (cursor_.indexPos_ >= kIndexDefinitionSlots) return false;
+    return cursor_.IndexFile().GetIndexDefinition(cursor_.indexPos_).CaseInsensitive;
 }
 
-const uint8_t* TDataCursor::CharMap() {
-    return Engine().GetLocaleCharMap(int32_t(localeID_));
+const uint8_t* TConstantKeyRange::CharMap() {
+    return cursor_.Engine().GetLocaleCharMap(int32_t(cursor_.localeID_));
 }
 
 // The map is sorted without regard to accents; keys compare with them, so the
 // top character is the one the full collation puts last.
-uint8_t TDataCursor::LastChar() {
-    if (lastCharLocale_ == int64_t(localeID_)) return lastChar_;
+uint8_t TConstantKeyRange::LastChar() {
+    const uint32_t locale = cursor_.localeID_;
+    if (lastCharLocale_ == int64_t(locale)) return lastChar_;
     const uint8_t* map = CharMap();
     uint8_t top = map[kCharMapSize - 1];
     for (size_t n = 1; n < kCharMapSize; ++n)
-        if (OSCompareChar(localeID_, char(map[n]), char(top)) > 0) top = map[n];
+        if (OSCompareChar(locale, char(map[n]), char(top)) > 0) top = map[n];
     lastChar_ = top;
-    lastCharLocale_ = int64_t(localeID_);
+    lastCharLocale_ = int64_t(locale);
     return top;
 }
 
-uint8_t TDataCursor::LowByte(const TKeySpan& span) {
+uint8_t TConstantKeyRange::LowByte(const TKeySpan& span) {
     const bool text = span.type == NativeType::String;
     if (span.descending) return text ? LastChar() : 0xFF;
     return text ? CharMap()[0] : 0x00;
 }
 
-uint8_t TDataCursor::HighByte(const TKeySpan& span) {
+uint8_t TConstantKeyRange::HighByte(const TKeySpan& span) {
     const bool text = span.type == NativeType::String;
     if (span.descending) return text ? CharMap()[0] : 0x00;
     return text ? LastChar() : 0xFF;
 }
 
-void TDataCursor::PadKey(uint8_t* key, uint16_t used, bool high) {
+void TConstantKeyRange::PadKey(uint8_t* key, uint16_t used, bool high) {
     const uint16_t length = GetCurrentKeyLength();
     int32_t end = 0;
     for (const TKeySpan& span : CurrentKeySpans()) {
@@ -129,7 +139,7 @@ void TDataCursor::PadKey(uint8_t* key, uint16_t used, bool high) {
     for (int32_t at = std::max<int32_t>(end, used); at < length; ++at) key[at] = high ? 0xFF : 0x00;
 }
 
-void TDataCursor::FillAllKey(uint8_t* key, bool high) {
+void TConstantKeyRange::FillAllKey(uint8_t* key, bool high) {
     const uint16_t length = GetCurrentKeyLength();
     int32_t end = 0;
     for (const TKeySpan& span : CurrentKeySpans()) {
@@ -142,27 +152,28 @@ void TDataCursor::FillAllKey(uint8_t* key, bool high) {
     if (length > end) std::memset(key + end, high ? 0xFF : 0x00, size_t(length - end));
 }
 
-void TDataCursor::FillAllLowBytes(uint8_t* key) {
+void TConstantKeyRange::FillAllLowBytes(uint8_t* key) {
     FillAllKey(key, false);
 }
 
-void TDataCursor::FillAllHighBytes(uint8_t* key) {
+void TConstantKeyRange::FillAllHighBytes(uint8_t* key) {
     FillAllKey(key, true);
 }
 
-const TDataCursor::TKeySpan* TDataCursor::SpanAt(const std::vector<TKeySpan>& spans, int32_t position) {
+const TConstantKeyRange::TKeySpan* TConstantKeyRange::SpanAt(const std::vector<TKeySpan>& spans,
+                                                             int32_t position) {
     for (const TKeySpan& span : spans)
         if (position >= span.start && position < span.start + span.size) return &span;
     return nullptr;
 }
 
-uint8_t TDataCursor::GetIndexFieldDataType(int32_t position) {
+uint8_t TConstantKeyRange::GetIndexFieldDataType(int32_t position) {
     const auto& spans = CurrentKeySpans();
     const TKeySpan* span = SpanAt(spans, position);
     return span ? span->type : 0;
 }
 
-bool TDataCursor::GetIndexFieldDescending(int32_t position) {
+bool TConstantKeyRange::GetIndexFieldDescending(int32_t position) {
     const auto& spans = CurrentKeySpans();
     const TKeySpan* span = SpanAt(spans, position);
     return span && span->descending;
@@ -170,38 +181,39 @@ bool TDataCursor::GetIndexFieldDescending(int32_t position) {
 
 // --- Characters in collation order ------------------------------------------------------------
 
-int32_t TDataCursor::GetCharMapPos(uint8_t c) {
+int32_t TConstantKeyRange::GetCharMapPos(uint8_t c) {
     const uint8_t* map = CharMap();
     for (size_t n = 0; n < kCharMapSize; ++n)
         if (map[n] == c) return int32_t(n);
     return 0;
 }
 
-bool TDataCursor::EqualToFirstChar(uint8_t c) {
-    return OSCompareChar(localeID_, char(c), char(CharMap()[0])) == 0;
+bool TConstantKeyRange::EqualToFirstChar(uint8_t c) {
+    return OSCompareChar(cursor_.localeID_, char(c), char(CharMap()[0])) == 0;
 }
 
-bool TDataCursor::EqualToLastChar(uint8_t c) {
-    return OSCompareChar(localeID_, char(c), char(LastChar())) == 0;
+bool TConstantKeyRange::EqualToLastChar(uint8_t c) {
+    return OSCompareChar(cursor_.localeID_, char(c), char(LastChar())) == 0;
 }
 
-uint8_t TDataCursor::GetPriorChar(uint8_t c) {
+uint8_t TConstantKeyRange::GetPriorChar(uint8_t c) {
     const uint8_t* map = CharMap();
     int32_t at = GetCharMapPos(c);
-    while (at > 0 && OSCompareChar(localeID_, char(map[at]), char(c)) == 0) --at;
+    while (at > 0 && OSCompareChar(cursor_.localeID_, char(map[at]), char(c)) == 0) --at;
     return map[at];
 }
 
-uint8_t TDataCursor::GetNextChar(uint8_t c) {
+uint8_t TConstantKeyRange::GetNextChar(uint8_t c) {
     const uint8_t* map = CharMap();
     int32_t at = GetCharMapPos(c);
-    while (at < int32_t(kCharMapSize) - 1 && OSCompareChar(localeID_, char(map[at]), char(c)) == 0) ++at;
+    while (at < int32_t(kCharMapSize) - 1 && OSCompareChar(cursor_.localeID_, char(map[at]), char(c)) == 0)
+        ++at;
     return map[at];
 }
 
 // --- One step up or down ------------------------------------------------------------------------
 
-void TDataCursor::StepLastByte(uint8_t* key, int32_t& position, uint16_t length, bool up) {
+void TConstantKeyRange::StepLastByte(uint8_t* key, int32_t& position, uint16_t length, bool up) {
     const auto spans = GetIndexKeySpans();
     auto topOf = [&](const TKeySpan* span) { return up ? HighByte(*span) : LowByte(*span); };
     auto bottomOf = [&](const TKeySpan* span) { return up ? LowByte(*span) : HighByte(*span); };
@@ -236,24 +248,24 @@ void TDataCursor::StepLastByte(uint8_t* key, int32_t& position, uint16_t length,
     }
 }
 
-void TDataCursor::IncLastByte(uint8_t* key, int32_t& position, uint16_t length) {
+void TConstantKeyRange::IncLastByte(uint8_t* key, int32_t& position, uint16_t length) {
     StepLastByte(key, position, length, true);
 }
 
-void TDataCursor::DecLastByte(uint8_t* key, int32_t& position, uint16_t length) {
+void TConstantKeyRange::DecLastByte(uint8_t* key, int32_t& position, uint16_t length) {
     StepLastByte(key, position, length, false);
 }
 
-void TDataCursor::StepKeyBuffer(uint8_t* key, const uint8_t* original, uint8_t dataType, uint16_t length,
-                                bool up) {
+void TConstantKeyRange::StepKeyBuffer(uint8_t* key, const uint8_t* original, uint8_t dataType,
+                                      uint16_t length, bool up) {
     const bool text = dataType == NativeType::String;
     int32_t position = text ? length - 1 : length;
-    if (text && localeID_ != 0) {
+    if (text && cursor_.localeID_ != 0) {
         // Characters that collate equal to the original are stepped over.
         for (int guard = 0; guard < int(kCharMapSize); ++guard) {
             int32_t at = position;
             StepLastByte(key, at, length, up);
-            const int c = CompareRangeKeys(key, original);
+            const int c = cursor_.CompareRangeKeys(key, original);
             if (up ? c > 0 : c < 0) return;
         }
         return;
@@ -261,19 +273,21 @@ void TDataCursor::StepKeyBuffer(uint8_t* key, const uint8_t* original, uint8_t d
     StepLastByte(key, position, length, up);
 }
 
-void TDataCursor::IncKeyBuffer(uint8_t* key, const uint8_t* original, uint8_t dataType, uint16_t length) {
+void TConstantKeyRange::IncKeyBuffer(uint8_t* key, const uint8_t* original, uint8_t dataType,
+                                     uint16_t length) {
     StepKeyBuffer(key, original, dataType, length, true);
 }
 
-void TDataCursor::DecKeyBuffer(uint8_t* key, const uint8_t* original, uint8_t dataType, uint16_t length) {
+void TConstantKeyRange::DecKeyBuffer(uint8_t* key, const uint8_t* original, uint8_t dataType,
+                                     uint16_t length) {
     StepKeyBuffer(key, original, dataType, length, false);
 }
 
 // --- Ranges ---------------------------------------------------------------------------------------
 
-void TDataCursor::BuildRangeFromConstant(TExpOperator op, uint8_t dataType, uint16_t keySize,
-                                         uint16_t partialLength, uint8_t* low, uint8_t* high, bool blank,
-                                         bool keepBlanks) {
+void TConstantKeyRange::BuildRangeFromConstant(TExpOperator op, uint8_t dataType, uint16_t keySize,
+                                               uint16_t partialLength, uint8_t* low, uint8_t* high,
+                                               bool blank, bool keepBlanks) {
     const bool text = dataType == NativeType::String;
     const bool firstDescending = GetIndexFieldDescending(0);
     const uint16_t used = partialLength > 0 ? uint16_t(partialLength + 1) : keySize;
@@ -281,7 +295,7 @@ void TDataCursor::BuildRangeFromConstant(TExpOperator op, uint8_t dataType, uint
     switch (op) {
         case eoBETWEEN:
         case eoNOTBETWEEN:
-            if (firstDescending) std::swap_ranges(low, low + kMaxKeyBufferSize, high);
+            if (firstDescending) std::swap_ranges(low, low + TDataCursor::kMaxKeyBufferSize, high);
             break;
         case eoGT:
         case eoLT:
@@ -290,7 +304,7 @@ void TDataCursor::BuildRangeFromConstant(TExpOperator op, uint8_t dataType, uint
             if (firstDescending) {
                 op = op == eoGT ? eoLT : op == eoLT ? eoGT : op == eoGE ? eoLE : eoGE;
             }
-            std::vector<uint8_t> original(low, low + kMaxKeyBufferSize);
+            std::vector<uint8_t> original(low, low + TDataCursor::kMaxKeyBufferSize);
             // A text has no next key under a collation: its range keeps the
             // constant, and the caller takes the equal keys out.
             if (op == eoGT) {
@@ -301,7 +315,7 @@ void TDataCursor::BuildRangeFromConstant(TExpOperator op, uint8_t dataType, uint
                 if (!blank && !text) DecKeyBuffer(low, original.data(), dataType, used);
             }
             if (op == eoLT || op == eoLE) {
-                std::memcpy(high, low, kMaxKeyBufferSize);
+                std::memcpy(high, low, TDataCursor::kMaxKeyBufferSize);
                 FillAllLowBytes(low);
             } else {
                 FillAllHighBytes(high);
@@ -315,7 +329,7 @@ void TDataCursor::BuildRangeFromConstant(TExpOperator op, uint8_t dataType, uint
             // Keys are compared over the index's key length: the bytes past it
             // (and past the constant) are never looked at.
             std::memcpy(high, low,
-                        std::min<size_t>(kMaxKeyBufferSize,
+                        std::min<size_t>(TDataCursor::kMaxKeyBufferSize,
                                          size_t(std::max<uint16_t>(GetCurrentKeyLength(), used)) + 1));
             if (op == eoNE && blank) low[0] = high[0] = 1;
             break;

@@ -2,11 +2,14 @@
 // (none, part, all), what answering it costs, and AND chains reordered so
 // that the cheapest condition runs first. Rating switches the current index
 // while it works and always restores it.
+#include "dbengine/cursor/TFilterOptimizer.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "dbengine/core/FieldCompare.h"
+#include "dbengine/cursor/TConstantKeyRange.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
@@ -38,29 +41,29 @@ TExpToken* RatedField(TExpToken* operand, bool caseInsensitive, bool& wrapped) {
 
 }  // namespace
 
-TOptimizeLevel TDataCursor::EvaluateAndOptimizeLevels(TOptimizeLevel left, TOptimizeLevel right) {
+TOptimizeLevel TFilterOptimizer::EvaluateAndOptimizeLevels(TOptimizeLevel left, TOptimizeLevel right) {
     if (left == olNone && right == olNone) return olNone;
     if (left == olFull && right == olFull) return olFull;
     return olPartial;
 }
 
-TOptimizeLevel TDataCursor::EvaluateOrOptimizeLevels(TOptimizeLevel left, TOptimizeLevel right) {
+TOptimizeLevel TFilterOptimizer::EvaluateOrOptimizeLevels(TOptimizeLevel left, TOptimizeLevel right) {
     if (left == olNone || right == olNone) return olNone;
     if (left == olFull && right == olFull) return olFull;
     return olPartial;
 }
 
-bool TDataCursor::ChangeToIndexForFields(uint16_t fieldNumber, bool caseInsensitive, bool anyCase) {
-    if (!isOpen_) return false;
+bool TFilterOptimizer::ChangeToIndexForFields(uint16_t fieldNumber, bool caseInsensitive, bool anyCase) {
+    if (!cursor_.isOpen_) return false;
     const TFieldDefinition* field = fieldNumber == RecordIDFieldNo || fieldNumber == RecordHashFieldNo
                                         ? nullptr
-                                        : GetPhysicalFieldDefinition(fieldNumber);
+                                        : cursor_.GetPhysicalFieldDefinition(fieldNumber);
     const bool text = field && field->DataType == NativeType::String;
     int best = -1;
     uint16_t bestKeySize = 0;
-    const int last = std::min<int>(IndexFile().GetIndexCount(), kMaxSecondaryIndexes);
+    const int last = std::min<int>(cursor_.IndexFile().GetIndexCount(), kMaxSecondaryIndexes);
     for (int position = 0; position <= last; ++position) {
-        const TIndexDefinition& index = IndexFile().GetIndexDefinition(uint8_t(position));
+        const TIndexDefinition& index = cursor_.IndexFile().GetIndexDefinition(uint8_t(position));
         if (index.FieldCount == 0 || index.FieldNumbers[0] != fieldNumber) continue;
         if (text && !anyCase && index.CaseInsensitive != caseInsensitive) continue;
         if (best < 0 || index.KeySize < bestKeySize) {
@@ -69,18 +72,18 @@ bool TDataCursor::ChangeToIndexForFields(uint16_t fieldNumber, bool caseInsensit
         }
     }
     if (best < 0) return false;
-    SelectFilterIndex(uint8_t(best));
+    cursor_.SelectFilterIndex(uint8_t(best));
     return true;
 }
 
-void TDataCursor::SetScanCost(TExpToken* token, bool useCosts) {
+void TFilterOptimizer::SetScanCost(TExpToken* token, bool useCosts) {
     if (!useCosts) return;
-    token->CostRecords = GetPhysicalRecordsUsed();
-    token->CostBytes = int64_t(token->CostRecords) * GetPhysicalRecordSize();
+    token->CostRecords = cursor_.GetPhysicalRecordsUsed();
+    token->CostBytes = int64_t(token->CostRecords) * cursor_.GetPhysicalRecordSize();
 }
 
-void TDataCursor::SetIndexCost(TExpToken* token, int32_t count) {
-    const TIndexDefinition& index = IndexFile().GetIndexDefinition(indexPos_);
+void TFilterOptimizer::SetIndexCost(TExpToken* token, int32_t count) {
+    const TIndexDefinition& index = cursor_.IndexFile().GetIndexDefinition(cursor_.indexPos_);
     if (index.NoKeyStatistics) count = 0;
     int64_t cost = int64_t(count) * index.KeySize;
     cost += cost * (index.Compression != icNone ? 30 : 40) / 100;
@@ -88,14 +91,14 @@ void TDataCursor::SetIndexCost(TExpToken* token, int32_t count) {
     token->CostBytes = cost;
 }
 
-TOptimizeLevel TDataCursor::GetExpressionOptimizeLevel(TExpToken* token, bool useCosts) {
-    if (!token || !isOpen_) return olNone;
-    TIndexPosSaver saved(*this);
+TOptimizeLevel TFilterOptimizer::GetExpressionOptimizeLevel(TExpToken* token, bool useCosts) {
+    if (!token || !cursor_.isOpen_) return olNone;
+    TDataCursor::TIndexPosSaver saved(cursor_);
     SetScanCost(token, useCosts);
     if (!ContainsFields(token)) return token->OptimizeLevel = olFull;
     token->OptimizeLevel = olNone;
     TOptimizeLevel level = olNone;
-    const int64_t recordSize = GetPhysicalRecordSize();
+    const int64_t recordSize = cursor_.GetPhysicalRecordSize();
     switch (token->TokenType) {
         case etUNARY: {
             if (token->TokenOperator != eoNOT && token->TokenOperator != eoMINUS &&
@@ -138,7 +141,7 @@ TOptimizeLevel TDataCursor::GetExpressionOptimizeLevel(TExpToken* token, bool us
 
 // AND and OR; with costs an AND side whose index walk costs more than testing
 // it on the records the other side lets through is demoted to a scan.
-void TDataCursor::RateAnd(TExpToken* token, bool useCosts) {
+void TFilterOptimizer::RateAnd(TExpToken* token, bool useCosts) {
     TExpToken* left = token->LeftToken.get();
     TExpToken* right = token->RightToken.get();
     GetExpressionOptimizeLevel(left, useCosts);
@@ -158,7 +161,7 @@ void TDataCursor::RateAnd(TExpToken* token, bool useCosts) {
         }
         return;
     }
-    const int64_t recordSize = GetPhysicalRecordSize();
+    const int64_t recordSize = cursor_.GetPhysicalRecordSize();
     auto demote = [&](TExpToken* side, const TExpToken* other) {
         if (int64_t(other->CostRecords) * recordSize >= side->CostBytes) return;
         side->OptimizeLevel = olNone;
@@ -206,9 +209,9 @@ static bool IsIndexableTextSearch(TDataCursor& cursor, const TExpToken* token) {
     return searchTrue && cursor.Words().IsIndexedField(field->FieldNo);
 }
 
-TOptimizeLevel TDataCursor::RateComparison(TExpToken* token, bool useCosts) {
-    if (IsIndexableTextSearch(*this, token)) {
-        SelectFilterIndex(kTextIndexNumber);
+TOptimizeLevel TFilterOptimizer::RateComparison(TExpToken* token, bool useCosts) {
+    if (IsIndexableTextSearch(cursor_, token)) {
+        cursor_.SelectFilterIndex(kTextIndexNumber);
         // Word searches keep no key statistics: count and cost are 0.
         if (useCosts) SetIndexCost(token, GetTextSearchOptimizationCount(0, {}, nullptr, 0));
         return olFull;
@@ -216,7 +219,7 @@ TOptimizeLevel TDataCursor::RateComparison(TExpToken* token, bool useCosts) {
     bool wrapped = false;
     TExpToken* field = RatedField(token->LeftToken.get(), token->CaseInsensitive, wrapped);
     if (!field || field->FieldNo == RecordIDFieldNo || field->FieldNo == RecordHashFieldNo) return olNone;
-    const TFieldDefinition& definition = *GetPhysicalFieldDefinition(field->FieldNo);
+    const TFieldDefinition& definition = *cursor_.GetPhysicalFieldDefinition(field->FieldNo);
     if (definition.DataType == NativeType::Blob || !ConstantFitsIndex(definition, token->RightToken.get()))
         return olNone;
     const bool compare = token->TokenType == etCOMPARE;
@@ -224,15 +227,16 @@ TOptimizeLevel TDataCursor::RateComparison(TExpToken* token, bool useCosts) {
     if (!ChangeToIndexForFields(field->FieldNo, caseInsensitive, false)) return olNone;
     const uint16_t partial = compare ? uint16_t(token->CompareLength) : 0;
     if (useCosts)
-        SetIndexCost(token, GetOptimizationCount(token->TokenOperator, field, partial, token->RightToken.get()));
+        SetIndexCost(token,
+                     GetOptimizationCount(token->TokenOperator, field, partial, token->RightToken.get()));
     if (compare && token->TokenOperator == eoNE && partial > 0) {
-        if (useCosts) token->CostBytes += int64_t(token->CostRecords) * GetPhysicalRecordSize();
+        if (useCosts) token->CostBytes += int64_t(token->CostRecords) * cursor_.GetPhysicalRecordSize();
         return olPartial;
     }
     return olFull;
 }
 
-TOptimizeLevel TDataCursor::RateExtended(TExpToken* token, bool useCosts) {
+TOptimizeLevel TFilterOptimizer::RateExtended(TExpToken* token, bool useCosts) {
     const TExpOperator op = token->TokenOperator;
     const bool in = op == eoIN || op == eoNOTIN;
     const bool between = op == eoBETWEEN || op == eoNOTBETWEEN;
@@ -242,7 +246,7 @@ TOptimizeLevel TDataCursor::RateExtended(TExpToken* token, bool useCosts) {
     bool wrapped = false;
     TExpToken* field = RatedField(token->GetArgumentExpToken(0), token->CaseInsensitive, wrapped);
     if (!field || field->FieldNo == RecordIDFieldNo || field->FieldNo == RecordHashFieldNo) return olNone;
-    const TFieldDefinition& definition = *GetPhysicalFieldDefinition(field->FieldNo);
+    const TFieldDefinition& definition = *cursor_.GetPhysicalFieldDefinition(field->FieldNo);
     if (definition.DataType == NativeType::Blob) return olNone;
     for (int32_t n = 1; n < token->GetArgumentCount(); ++n)
         if (!ConstantFitsIndex(definition, token->GetArgumentExpToken(n))) return olNone;
@@ -260,40 +264,42 @@ TOptimizeLevel TDataCursor::RateExtended(TExpToken* token, bool useCosts) {
     return olFull;
 }
 
-int32_t TDataCursor::GetOptimizationCount(TExpOperator op, TExpToken* field, uint16_t partialLength,
-                                          TExpToken* constant) {
-    if (IndexFile().GetIndexDefinition(indexPos_).NoKeyStatistics) return 0;
-    const TFieldDefinition& definition = *GetPhysicalFieldDefinition(field->FieldNo);
+int32_t TFilterOptimizer::GetOptimizationCount(TExpOperator op, TExpToken* field, uint16_t partialLength,
+                                               TExpToken* constant) {
+    if (cursor_.IndexFile().GetIndexDefinition(cursor_.indexPos_).NoKeyStatistics) return 0;
+    const TFieldDefinition& definition = *cursor_.GetPhysicalFieldDefinition(field->FieldNo);
     const uint8_t type = definition.DataType;
     const bool text = type == NativeType::String;
     const uint16_t keySize = GetIndexedSize(definition);
     const bool blank = !constant || constant->IsNull;
-    std::vector<uint8_t> key(kMaxKeyBufferSize, 0);
+    TConstantKeyRange& ranges = cursor_.KeyRange();
+    std::vector<uint8_t> key(TDataCursor::kMaxKeyBufferSize, 0);
     if (!blank) {
-        PrepareDataForIndex(definition, constant->ValueBuffer.get(), key.data(), GetIndexCaseInsensitive(),
-                            int32_t(localeID_));
+        PrepareDataForIndex(definition, constant->ValueBuffer.get(), key.data(),
+                            ranges.GetIndexCaseInsensitive(), int32_t(cursor_.localeID_));
         key[0] = 1;
     }
     if (blank && ((!text && op >= eoGT && op <= eoLE) || (text && op == eoLT))) return 0;
     auto count = [&](TExpOperator rangeOp, uint16_t partial, bool keepBlanks) {
-        std::vector<uint8_t> low(key), high(kMaxKeyBufferSize, 0);
-        BuildRangeFromConstant(rangeOp, type, keySize, partial, low.data(), high.data(), blank, keepBlanks);
-        return CountIndexedRecords(low.data(), high.data());
+        std::vector<uint8_t> low(key), high(TDataCursor::kMaxKeyBufferSize, 0);
+        ranges.BuildRangeFromConstant(rangeOp, type, keySize, partial, low.data(), high.data(), blank,
+                                      keepBlanks);
+        return cursor_.CountIndexedRecords(low.data(), high.data());
     };
     if (op == eoNE && !blank) {
         if (partialLength == 0) return count(eoLT, 0, true) + count(eoGT, 0, true);
-        return GetPhysicalRecordsUsed() - count(eoNE, partialLength, false);
+        return cursor_.GetPhysicalRecordsUsed() - count(eoNE, partialLength, false);
     }
     return count(op, partialLength, false);
 }
 
-int32_t TDataCursor::GetTextSearchOptimizationCount(uint16_t, std::string_view, const char*, int32_t) {
+int32_t TFilterOptimizer::GetTextSearchOptimizationCount(uint16_t, std::string_view, const char*, int32_t) {
     return 0;
 }
 
 // --- Reordering AND chains -----------------------------------------------------------------------
 
-TExpToken* TDataCursor::CompareCosts(TExpToken* a, TExpToken* b, bool useCosts) {
+TExpToken* TFilterOptimizer::CompareCosts(TExpToken* a, TExpToken* b, bool useCosts) {
     if (useCosts && a->CostBytes != b->CostBytes) {
         if (a->CostBytes < b->CostBytes) return a;
         if (b->OptimizeLevel != olNone) return b;
@@ -304,7 +310,7 @@ TExpToken* TDataCursor::CompareCosts(TExpToken* a, TExpToken* b, bool useCosts) 
     return a;
 }
 
-TExpToken* TDataCursor::GetSmallestCost(TExpToken* parent, TExpToken* token, bool useCosts) {
+TExpToken* TFilterOptimizer::GetSmallestCost(TExpToken* parent, TExpToken* token, bool useCosts) {
     token->Parent = parent;
     token->Depth = parent->Depth + 1;
     if (token->TokenType != etBINARY || token->TokenOperator != eoAND || !token->LeftToken.get() ||
@@ -314,7 +320,7 @@ TExpToken* TDataCursor::GetSmallestCost(TExpToken* parent, TExpToken* token, boo
                         GetSmallestCost(token, token->RightToken.get(), useCosts), useCosts);
 }
 
-bool TDataCursor::RewriteExpression(TExpToken* token, bool useCosts) {
+bool TFilterOptimizer::RewriteExpression(TExpToken* token, bool useCosts) {
     if (!token) return false;
     token->Depth = 1;
     if (token->TokenType != etBINARY || token->TokenOperator != eoAND || !token->LeftToken.get() ||
