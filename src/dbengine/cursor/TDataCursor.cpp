@@ -7,6 +7,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
@@ -20,7 +21,8 @@
 
 namespace qdb {
 
-TDataCursor::TDataCursor(TDataDirectory& directory, bool noRemoteHandle) : directory_(directory) {
+TDataCursor::TDataCursor(TDataDirectory& directory, bool noRemoteHandle)
+    : directory_(directory), blobs_(std::make_unique<TCursorBlobs>(*this)) {
     RegisterTableFiles();
     // A cursor of a remote session has its twin on the server (request 140).
     if (directory_.Session().IsRemote())
@@ -181,7 +183,7 @@ void TDataCursor::CloseCursor(bool discard) {
     else
         DropAllFilters();
     bitmapNavigation_ = false;
-    blobBuffers_.clear();
+    blobs_->Clear();
     filterBitmap_.SetNumOfBits(0);
     filteredRecordCount_ = 0;
     FreeRecordBuffers();

@@ -15,6 +15,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TTableStream.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
@@ -160,7 +161,7 @@ void TDataCursor::FreeCachedUpdates() {
 void TDataCursor::ApplyStreamRecord(uint8_t* record, int32_t originalNumber, bool deleted) {
     if (originalNumber == 0 && deleted) {
         // Appended and deleted again in the cache: nothing to do.
-        CancelAllBlobs(record);
+        blobs_->CancelAllBlobs(record);
         return;
     }
     const uint8_t kind = originalNumber == 0 ? kCacheAppend : deleted ? kCacheDelete : kCacheModify;
@@ -205,7 +206,7 @@ void TDataCursor::ApplyStreamRecord(uint8_t* record, int32_t originalNumber, boo
                        attempt > 0, action);
             if (action == kCacheActionRetry && attempt < kMaxCacheRetries) continue;
             releaseLock();
-            CancelAllBlobs(record);
+            blobs_->CancelAllBlobs(record);
             if (action == kCacheActionAbort) throw vcl::EAbort();
             if (action == kCacheActionSkip) return;
             // Fail, an answer outside the four, or retries used up.

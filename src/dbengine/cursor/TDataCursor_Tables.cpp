@@ -13,6 +13,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TableFileNames.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TTableStructureVerifier.h"
 #include "dbengine/cursor/storage/DataFileLayout.h"
@@ -123,10 +124,10 @@ void TDataCursor::EmptyTable() {
     CheckNotReadOnly();
     if (!isOpen_) Raise(QDB_OSENOENT);
     if (GetIsRemote()) {
-        FreeAllBlobs(true, true);
+        blobs_->FreeAllBlobs(true, true);
         return TRemoteCursorForwarder(*this).RemoteEmptyTable();
     }
-    FreeAllBlobs(true, true);
+    blobs_->FreeAllBlobs(true, true);
     // The word rules outlive the records: they are written again into the
     // emptied index file. A table that never stored any (a statement's
     // result, emptied at every run) reads the defaults as before.

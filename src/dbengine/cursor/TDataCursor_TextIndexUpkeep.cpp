@@ -15,6 +15,7 @@
 
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataEngine.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TIndexDiagnostics.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
@@ -166,8 +167,8 @@ std::string TDataCursor::StoredMemoText(const TFieldDefinition& field, const uin
     if (value < 0) {
         // Open: the value as it stands in memory.
         int32_t index = 0;
-        if (!ValidBlobBufferHandle(-value, index)) Raise(QDB_INVALIDBLOBHANDLE);
-        const TBlobBuffer& open = *blobBuffers_[size_t(index)];
+        if (!blobs_->ValidBlobBufferHandle(-value, index)) Raise(QDB_INVALIDBLOBHANDLE);
+        const TBlobBuffer& open = blobs_->GetBlobBuffer(index);
         return std::string(reinterpret_cast<const char*>(open.Data()), size_t(open.Size()));
     }
     TBlobBuffer buffer(Engine(), field);
@@ -175,7 +176,7 @@ std::string TDataCursor::StoredMemoText(const TFieldDefinition& field, const uin
     buffer.BlobSignature = ReadInt32LE(record + field.Offset + kUpkeepBlobSignatureOffset);
     bool changed = true;
     // Under the write lock the chain cannot change; a stale cache is read again once.
-    for (int attempt = 0; changed && attempt < 2; ++attempt) ReadBlob(buffer, changed);
+    for (int attempt = 0; changed && attempt < 2; ++attempt) blobs_->ReadBlob(buffer, changed);
     if (changed) Raise(QDB_MEMOCORRUPT);
     return std::string(reinterpret_cast<const char*>(buffer.Data()), size_t(buffer.Size()));
 }
@@ -192,7 +193,7 @@ bool TDataCursor::MemoChangedInImage(const TFieldDefinition& field, const uint8_
     if (record[field.Offset] == FieldIsNull) return false;
     const int32_t value = ReadInt32LE(record + field.Offset + kBlobFirstBlockOffset);
     int32_t index = 0;
-    return value < 0 && ValidBlobBufferHandle(-value, index) && blobBuffers_[size_t(index)]->Modified;
+    return value < 0 && blobs_->ValidBlobBufferHandle(-value, index) && blobs_->GetBlobBuffer(index).Modified;
 }
 
 void TDataCursor::AddTextIndexes(const uint8_t* record, int32_t recordNumber) {
