@@ -24,6 +24,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/storage/TDataFile.h"
@@ -111,9 +112,9 @@ void QdbWriteBlobs(QdbDatabase& db, const std::vector<uint8_t>& value, int32_t c
     for (int32_t i = 1; i <= count; ++i) {
         cursor->ClearRecord(image.data());
         cursor->PutField(1, image.data(), &i);
-        cursor->OpenBlob(2, image.data(), true, true, false, kBlobOpenReadWrite);
-        cursor->PutBlob(2, image.data(), 0, value.data(), int32_t(value.size()), false);
-        cursor->SaveRecordBlobs(image.data(), false, false);
+        cursor->Blobs().OpenBlob(2, image.data(), true, true, false, kBlobOpenReadWrite);
+        cursor->Blobs().PutBlob(2, image.data(), 0, value.data(), int32_t(value.size()), false);
+        cursor->Blobs().SaveRecordBlobs(image.data(), false, false);
         cursor->AppendRecord(image.data(), false);
     }
     cursor->FlushBuffers(true, true, true, true, true);
@@ -126,10 +127,10 @@ int64_t QdbReadBlobs(QdbDatabase& db) {
     int64_t sum = 0;
     cursor->SetToBegin();
     while (cursor->GetNextRecord(image.data()) == 0) {
-        const int32_t size = cursor->OpenBlob(2, image.data(), true, false, false, kBlobOpenRead);
+        const int32_t size = cursor->Blobs().OpenBlob(2, image.data(), true, false, false, kBlobOpenRead);
         value.resize(size_t(size));
-        cursor->GetBlob(2, image.data(), 0, value.data(), size, false);
-        cursor->FreeBlob(2, image.data(), false);
+        cursor->Blobs().GetBlob(2, image.data(), 0, value.data(), size, false);
+        cursor->Blobs().FreeBlob(2, image.data(), false);
         sum += size + value[size_t(size) / 2];
     }
     return sum;

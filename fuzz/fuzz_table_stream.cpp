@@ -12,6 +12,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TTableStream.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
@@ -75,6 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TTableStream(cursor).LoadFromStream(stream, streamSize, mode);
     } catch (const EQDBEngineError&) {
     }
-    if (cursor.OpenBlobCount() != 0) std::abort();
+    if (cursor.Blobs().OpenBlobCount() != 0) std::abort();
     return 0;
 }

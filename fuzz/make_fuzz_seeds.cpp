@@ -28,6 +28,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TFileRegistry.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TTableStream.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
@@ -131,8 +132,8 @@ void MakeTable(TDataDirectory& directory, const std::string& name) {
         const double ratio = 1.25 * i;
         cursor.PutField(3, record.data(), &ratio);
         const std::string memo = std::string("kissa ja koira ") + names[i];
-        cursor.OpenBlob(4, record.data(), true, true, false, kBlobOpenReadWrite);
-        cursor.PutBlob(4, record.data(), 0, memo.data(), int32_t(memo.size()), false);
+        cursor.Blobs().OpenBlob(4, record.data(), true, true, false, kBlobOpenReadWrite);
+        cursor.Blobs().PutBlob(4, record.data(), 0, memo.data(), int32_t(memo.size()), false);
         cursor.AppendRecord(record.data());
     }
     cursor.CloseCursor();

@@ -5,8 +5,7 @@
 #include "dbengine/components/ComponentMessages.h"
 #include "dbengine/components/TQDBDataSet.h"
 #include "dbengine/components/TQDBRecord.h"
-#include "dbengine/cursor/TDataCursor.h"
-#include "dbengine/cursor/storage/TBlobBuffer.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/error/TErrorReporter.h"
 #include "platform/vcl/EDatabaseError.h"
@@ -35,9 +34,10 @@ TQDBBlobStream::TQDBBlobStream(TField* field, TBlobStreamMode mode)
     if (!dataSet_->GetActiveRecBuf(recBuf)) return;
     record_ = reinterpret_cast<uint8_t*>(recBuf);
     const TDataSetState state = dataSet_->State();
-    TDataCursor* cursor = Cursor();
+    TCursorBlobs* blobs = Blobs();
     // A BLOB written through an earlier stream of this buffer stays attached.
-    const bool attached = field_->Modified && cursor != nullptr && cursor->ValidBlobHandle(fieldNo_, record_, physical_);
+    const bool attached =
+        field_->Modified && blobs != nullptr && blobs->ValidBlobHandle(fieldNo_, record_, physical_);
     if (!attached) field_->Modified = false;
     if (!attached || state == dsFilter || state == dsOldValue) {
         uint8_t openMode = kBlobOpenRead;
@@ -53,7 +53,7 @@ TQDBBlobStream::TQDBBlobStream(TField* field, TBlobStreamMode mode)
                 mode_ = bmRead;
             }
         }
-        if (cursor != nullptr) cursor->OpenBlob(fieldNo_, record_, false, false, physical_, openMode);
+        if (blobs != nullptr) blobs->OpenBlob(fieldNo_, record_, false, false, physical_, openMode);
     }
     opened_ = true;
     if (mode_ == bmWrite) Truncate();
@@ -64,8 +64,8 @@ TQDBBlobStream::~TQDBBlobStream() {
     try {
         if (modified_) field_->Modified = true;
         const TDataSetState state = dataSet_->State();
-        if ((state == dsFilter || state == dsOldValue || !field_->Modified) && Cursor() != nullptr)
-            Cursor()->FreeBlob(fieldNo_, record_, physical_);
+        if ((state == dsFilter || state == dsOldValue || !field_->Modified) && Blobs() != nullptr)
+            Blobs()->FreeBlob(fieldNo_, record_, physical_);
     } catch (...) {
     }
     if (modified_) {
@@ -80,28 +80,32 @@ TQDBBlobStream::~TQDBBlobStream() {
     }
 }
 
-TDataCursor* TQDBBlobStream::Cursor() const {
-    if (auto* dataSet = dynamic_cast<TQDBDataSet*>(dataSet_)) return dataSet->Handle();
-    if (auto* record = dynamic_cast<TQDBRecordDataSet*>(dataSet_)) return record->Handle();
-    return nullptr;
+TCursorBlobs* TQDBBlobStream::Blobs() const {
+    TDataCursor* cursor = nullptr;
+    if (auto* dataSet = dynamic_cast<TQDBDataSet*>(dataSet_))
+        cursor = dataSet->Handle();
+    else if (auto* record = dynamic_cast<TQDBRecordDataSet*>(dataSet_))
+        cursor = record->Handle();
+    return cursor != nullptr ? &TCursorBlobs::Of(*cursor) : nullptr;
 }
 
 int64_t TQDBBlobStream::Read(void* buffer, int64_t count) {
-    if (!opened_ || Cursor() == nullptr || count <= 0) return 0;
+    if (!opened_ || Blobs() == nullptr || count <= 0) return 0;
     const int64_t size = GetBlobSize();
     if (position_ >= size) return 0;
     const int32_t length = int32_t(std::min<int64_t>(count, size - position_));
-    const int32_t read = Cursor()->GetBlob(fieldNo_, record_, BlobOffset(position_), buffer, length, physical_);
+    const int32_t read =
+        Blobs()->GetBlob(fieldNo_, record_, BlobOffset(position_), buffer, length, physical_);
     position_ += read;
     return read;
 }
 
 int64_t TQDBBlobStream::Write(const void* buffer, int64_t count) {
     if (!opened_ || count < 0) return 0;
-    if (Cursor() != nullptr) {
+    if (Blobs() != nullptr) {
         if (mode_ == bmRead) return 0;
         BlobOffset(position_ + count);
-        Cursor()->PutBlob(fieldNo_, record_, BlobOffset(position_), buffer, int32_t(count), physical_);
+        Blobs()->PutBlob(fieldNo_, record_, BlobOffset(position_), buffer, int32_t(count), physical_);
     }
     position_ += count;
     modified_ = true;
@@ -121,24 +125,24 @@ void TQDBBlobStream::SetSize(int64_t size) {
     if (!opened_ || mode_ == bmRead) return;
     const int64_t current = GetBlobSize();
     if (size == current) return;
-    if (Cursor() != nullptr) {
+    if (Blobs() != nullptr) {
         if (size > current)
-            Cursor()->PutBlob(fieldNo_, record_, BlobOffset(size), nullptr, 0, physical_);
+            Blobs()->PutBlob(fieldNo_, record_, BlobOffset(size), nullptr, 0, physical_);
         else
-            Cursor()->TruncateBlob(fieldNo_, record_, BlobOffset(size), physical_);
+            Blobs()->TruncateBlob(fieldNo_, record_, BlobOffset(size), physical_);
     }
     modified_ = true;
 }
 
 void TQDBBlobStream::Truncate() {
     if (!opened_ || mode_ == bmRead) return;
-    if (Cursor() != nullptr) Cursor()->TruncateBlob(fieldNo_, record_, BlobOffset(position_), physical_);
+    if (Blobs() != nullptr) Blobs()->TruncateBlob(fieldNo_, record_, BlobOffset(position_), physical_);
     modified_ = true;
 }
 
 int64_t TQDBBlobStream::GetBlobSize() {
-    if (!opened_ || Cursor() == nullptr) return 0;
-    return Cursor()->GetBlobSize(fieldNo_, record_, physical_);
+    if (!opened_ || Blobs() == nullptr) return 0;
+    return Blobs()->GetBlobSize(fieldNo_, record_, physical_);
 }
 
 }  // namespace qdb

@@ -16,7 +16,7 @@ class TField;
 
 namespace qdb {
 
-class TDataCursor;
+class TCursorBlobs;
 class TQDBBaseDataSet;
 
 class TQDBBlobStream : public vcl::TStream {
@@ -35,7 +35,8 @@ class TQDBBlobStream : public vcl::TStream {
     int64_t GetBlobSize();
 
   private:
-    TDataCursor* Cursor() const;
+    // The BLOBs of the dataset's cursor; null without one.
+    TCursorBlobs* Blobs() const;
 
     vcl::TField* field_;
     TQDBBaseDataSet* dataSet_;

@@ -7,6 +7,7 @@
 #include "dbengine/components/TQDBEngine.h"
 #include "dbengine/components/TQDBFieldDefs.h"
 #include "dbengine/components/TQDBUpdateSQL.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
@@ -629,22 +630,23 @@ int TQDBDataSet::GetBlobFieldData(int fieldNo, TBlobByteData& buffer) {
     const uint16_t field = uint16_t(fieldNo);
     int32_t size = 0;
     try {
-        size = handle_->OpenBlob(field, record, false, false, false, kBlobOpenRead);
+        size = handle_->Blobs().OpenBlob(field, record, false, false, false, kBlobOpenRead);
         if (size > 0) {
             if (buffer.size() < size_t(size)) buffer.resize(size_t(size));
-            handle_->GetBlob(field, record, 0, buffer.data(), size, false);
+            handle_->Blobs().GetBlob(field, record, 0, buffer.data(), size, false);
         }
     } catch (...) {
-        handle_->FreeBlob(field, record, false);
+        handle_->Blobs().FreeBlob(field, record, false);
         throw;
     }
-    handle_->FreeBlob(field, record, false);
+    handle_->Blobs().FreeBlob(field, record, false);
     return size;
 }
 
 void TQDBDataSet::CloseBlob(TField* field) {
     if (ActiveBuffer() != nullptr)
-        handle_->FreeBlob(uint16_t(field->FieldNo()), reinterpret_cast<uint8_t*>(ActiveBuffer()), false);
+        handle_->Blobs().FreeBlob(uint16_t(field->FieldNo()), reinterpret_cast<uint8_t*>(ActiveBuffer()),
+                                  false);
 }
 
 // --- Editing ----------------------------------------------------------------------------
@@ -681,7 +683,8 @@ void TQDBDataSet::Cancel() {
 
 void TQDBDataSet::InternalCancel() {
     if (State() == dsEdit) handle_->CancelRecord();
-    if (ActiveBuffer() != nullptr) handle_->CancelAllBlobs(reinterpret_cast<uint8_t*>(ActiveBuffer()));
+    if (ActiveBuffer() != nullptr)
+        handle_->Blobs().CancelAllBlobs(reinterpret_cast<uint8_t*>(ActiveBuffer()));
 }
 
 void TQDBDataSet::DoBeforeDelete() {

@@ -20,6 +20,7 @@
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/error/Win1252.h"
@@ -356,7 +357,7 @@ void RunTrigger(TQDBEngine& engine, uint8_t kind, TDataSession* session, TDataDi
     if (beforeKind) {
         if (kind != kTriggerBeforeInsert && (before || after) && cursor != nullptr &&
             cursor->GetBlobFieldCount() > 0 && otherBuffer != nullptr)
-            cursor->CreateBlobCopies(otherBuffer, false);
+            cursor->Blobs().CreateBlobCopies(otherBuffer, false);
         if (!before || record == nullptr) return;
         record->BeginUpdate(cursor, recordValue, recordBuffer, oldBuffer);
         try {

@@ -7,6 +7,7 @@
 #include "dbengine/components/CursorIndexInfo.h"
 #include "dbengine/components/TQDBBlobStream.h"
 #include "dbengine/components/TQDBFieldDefs.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TRecord.h"
@@ -235,16 +236,16 @@ int TQDBRecordDataSet::GetBlobFieldData(int fieldNo, TBlobByteData& buffer) {
     const uint16_t field = uint16_t(fieldNo);
     int32_t size = 0;
     try {
-        size = handle_->OpenBlob(field, record, false, false, physical_, kBlobOpenRead);
+        size = handle_->Blobs().OpenBlob(field, record, false, false, physical_, kBlobOpenRead);
         if (size > 0) {
             if (buffer.size() < size_t(size)) buffer.resize(size_t(size));
-            handle_->GetBlob(field, record, 0, buffer.data(), size, physical_);
+            handle_->Blobs().GetBlob(field, record, 0, buffer.data(), size, physical_);
         }
     } catch (...) {
-        handle_->FreeBlob(field, record, physical_);
+        handle_->Blobs().FreeBlob(field, record, physical_);
         throw;
     }
-    handle_->FreeBlob(field, record, physical_);
+    handle_->Blobs().FreeBlob(field, record, physical_);
     return size;
 }
 
@@ -252,7 +253,7 @@ void TQDBRecordDataSet::CloseBlob(TField* field) {
     char* recBuf = nullptr;
     GetActiveRecBuf(recBuf);
     if (handle_ != nullptr && recBuf != nullptr)
-        handle_->FreeBlob(uint16_t(field->FieldNo()), reinterpret_cast<uint8_t*>(recBuf), physical_);
+        handle_->Blobs().FreeBlob(uint16_t(field->FieldNo()), reinterpret_cast<uint8_t*>(recBuf), physical_);
 }
 
 // --- TQDBRecord --------------------------------------------------------------------------

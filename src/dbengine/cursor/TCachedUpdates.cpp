@@ -17,6 +17,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/TTableStream.h"
@@ -190,7 +191,7 @@ void TCachedUpdates::ApplyRecord(uint8_t* record, int32_t originalNumber, bool d
     TDataCursor& base = cursor_;
     if (originalNumber == 0 && deleted) {
         // Appended and deleted again in the cache: nothing to do.
-        base.CancelAllBlobs(record);
+        base.Blobs().CancelAllBlobs(record);
         return;
     }
     const uint16_t recordSize = base.recordSize_;
@@ -237,7 +238,7 @@ void TCachedUpdates::ApplyRecord(uint8_t* record, int32_t originalNumber, bool d
                        attempt > 0, action);
             if (action == kCacheActionRetry && attempt < kMaxCacheRetries) continue;
             releaseLock();
-            base.CancelAllBlobs(record);
+            base.Blobs().CancelAllBlobs(record);
             if (action == kCacheActionAbort) throw vcl::EAbort();
             if (action == kCacheActionSkip) return;
             // Fail, an answer outside the four, or retries used up.

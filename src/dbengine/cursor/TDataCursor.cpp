@@ -9,6 +9,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TCachedUpdates.h"
 #include "dbengine/cursor/TConstantKeyRange.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TWordIndex.h"
@@ -24,7 +25,9 @@
 namespace qdb {
 
 TDataCursor::TDataCursor(TDataDirectory& directory, bool noRemoteHandle)
-    : words_(std::make_unique<TWordIndex>(*this)), directory_(directory) {
+    : words_(std::make_unique<TWordIndex>(*this)),
+      directory_(directory),
+      blobs_(std::make_unique<TCursorBlobs>(*this)) {
     RegisterTableFiles();
     // A cursor of a remote session has its twin on the server (request 140).
     if (directory_.Session().IsRemote())
@@ -185,7 +188,7 @@ void TDataCursor::CloseCursor(bool discard) {
     else
         DropAllFilters();
     bitmapNavigation_ = false;
-    blobBuffers_.clear();
+    blobs_->Clear();
     filterBitmap_.SetNumOfBits(0);
     filteredRecordCount_ = 0;
     FreeRecordBuffers();

@@ -34,7 +34,6 @@
 #include "dbengine/cursor/TIndexKeyInformation.h"
 #include "dbengine/cursor/TNewIndexKeys.h"
 #include "dbengine/cursor/TRemoteCursorRequests.h"
-#include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TRecord.h"
 #include "dbengine/cursor/storage/TableFileHeaders.h"
 #include "dbengine/util/QdbMD5.h"
@@ -51,6 +50,7 @@ namespace qdb {
 
 class TCachedUpdates;
 class TConstantKeyRange;
+class TCursorBlobs;
 class TWordIndex;
 
 class TDataCursor : public TSafeObject,
@@ -550,52 +550,8 @@ class TDataCursor : public TSafeObject,
     // Gives the open cursor its own fields; computed ones go behind the record.
     void SetFieldMapping(uint16_t count, TFieldDefinition* definitions);
 
-    // --- BLOB handles (TDataCursor_Blobs.cpp) ----------------------------------------
-    // A BLOB field in a record image: 0 u8 null flag, 1 i32 the chain's first
-    // block (0 none) or, while open, the negated handle of its buffer, 5 u32
-    // the chain's signature. field is physical or logical as physical says.
-    // mode is kBlobOpenRead, kBlobOpenReadWrite or kBlobOpenCopy. Returns the size.
-    int32_t OpenBlob(uint16_t field, uint8_t* record, bool noRemoteRequest, bool temporary, bool physical,
-                     uint8_t mode);
-    // Bytes copied: min(length, size - offset), 0 at or past the end.
-    int32_t GetBlob(uint16_t field, const uint8_t* record, int32_t offset, void* destination, int32_t length,
-                    bool physical);
-    // Read-write opens only; other modes change nothing.
-    void PutBlob(uint16_t field, uint8_t* record, int32_t offset, const void* source, int32_t length,
-                 bool physical);
-    void TruncateBlob(uint16_t field, uint8_t* record, int32_t newSize, bool physical);
-    int32_t GetBlobSize(uint16_t field, const uint8_t* record, bool physical);
-    void FreeBlob(uint16_t field, uint8_t* record, bool physical);
-    // QDB_INVALIDBLOBHANDLE unless value is the negated handle of an open BLOB;
-    // then value becomes the handle.
-    void VerifyBlobHandle(int32_t& value, int32_t& index);
-    bool ValidBlobHandle(uint16_t field, const uint8_t* record, bool physical);
-    bool ValidBlobBufferHandle(int32_t handle, int32_t& index);
-    void ReadBlob(TBlobBuffer& buffer, bool& changed);
-    void WriteBlob(TBlobBuffer& buffer);
-    void RemoveBlob(TBlobBuffer& buffer);
-    // Saves every modified buffer that is no copy; true when anything was saved.
-    bool FlushBlobBuffers();
-    void UpdateBlobSignatures(uint8_t* record, bool physical);
-    void UpdateBlobBlocks(uint8_t* record, bool adopt, bool physical);
-    void CopyBlobBlocks(const uint8_t* source, uint8_t* destination, bool physical);
-    void DeleteAllBlobs(uint8_t* record);
-    void CancelAllBlobs(uint8_t* record);
-    void FreeAllBlobs(bool all, bool noRemoteRequest);
-    void CreateBlobCopies(uint8_t* record, bool physical);
-    // The BLOB part of posting a record: new signatures, every changed value
-    // saved, the image given its chains' first blocks, temporary opens freed.
-    // With append the image is the slot's old one first, whose chains are reused.
-    void SaveRecordBlobs(uint8_t* record, bool append, bool physical);
-    // The BLOB part of a record write on the stored slot: with reused (the
-    // slot's image before the write) new values take over the chains it had;
-    // changed values are saved and the slot gets first blocks, never handles.
-    // True when the BLOB file changed.
-    bool SaveSlotBlobs(uint8_t* slot, const uint8_t* reused);
-    void FreeBlobCopies(uint8_t* record, bool physical);
-    int32_t OpenBlobCount() const { return int32_t(blobBuffers_.size()); }
-    // The open BLOB at index 0 to OpenBlobCount() - 1, in the order they were opened.
-    TBlobBuffer& GetBlobBuffer(int32_t index) { return *blobBuffers_.at(size_t(index)); }
+    // --- BLOB handles (TCursorBlobs.h) -----------------------------------------------
+    TCursorBlobs& Blobs() { return *blobs_; }
 
     // --- Callbacks -------------------------------------------------------------------
     void SetSteppedProgressCallback(uint32_t userData, TSteppedProgressCallback* callback);
@@ -741,10 +697,6 @@ class TDataCursor : public TSafeObject,
     // or not (read ahead forward when asked); QDB_NOCURRREC when there is none.
     uint16_t GetPhysicalRecord(int32_t number, uint8_t* buffer, bool readAhead);
 
-    // After a record write succeeded: the values it saved are closed and the
-    // image gets their chains back, so posting rows never piles up open BLOBs.
-    void ReleaseSavedBlobs(uint8_t* record);
-
   private:
     class TReadOperation;
     friend class TReadOperation;
@@ -820,16 +772,6 @@ class TDataCursor : public TSafeObject,
     [[noreturn]] void RaiseStructureError(uint16_t code, std::string_view field = {},
                                           std::string_view index = {});
     void ResizeRecordBuffers();
-
-    // BLOB handles.
-    TFieldDefinition& BlobFieldDefinition(uint16_t field, bool physical);
-    TBlobBuffer& BufferOf(const TFieldDefinition& field, const uint8_t* record);
-    TBlobBuffer* OpenBufferOf(const TFieldDefinition& field, const uint8_t* record);
-    void ReleaseBuffer(int32_t index, const TFieldDefinition& field, uint8_t* record);
-    void WriteBlobHandle(const TBlobBuffer& buffer, const TFieldDefinition& field, uint8_t* record);
-    int32_t NewBlobHandle();
-    void RereadBlobOfRecord(TBlobBuffer& buffer, const TFieldDefinition& field, uint8_t* record);
-    void FillBlobChain(TBlobBuffer& buffer, TBlock* first, std::span<const uint8_t> stored);
 
     // Index order: the set's keys, the cursor's copy of the current leaf.
     bool KeyInSet(const TPage& page, int32_t position) const;
@@ -1065,6 +1007,7 @@ class TDataCursor : public TSafeObject,
     friend class TCachedUpdates;
     friend class TDelimitedTextTransfer;
     friend class TTableStructureVerifier;
+    friend class TCursorBlobs;
     friend class TTableOperations;
     friend class TWordIndex;
     std::unique_ptr<TRemoteCursorRequests> remote_;
@@ -1189,9 +1132,7 @@ class TDataCursor : public TSafeObject,
     // Table read and write locks taken through this cursor and not yet released.
     int32_t readLocks_ = 0;
     int32_t writeLocks_ = 0;
-    // Open BLOBs; a handle is the Handle of one of them.
-    std::vector<std::unique_ptr<TBlobBuffer>> blobBuffers_;
-    int32_t lastBlobHandle_ = 0;
+    std::unique_ptr<TCursorBlobs> blobs_;
 
     // Filters: list order is evaluation order.
     std::vector<std::unique_ptr<TFilter>> filters_;

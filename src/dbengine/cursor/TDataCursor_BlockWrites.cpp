@@ -4,6 +4,7 @@
 
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/RemoteRequestCodes.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TRecord.h"
 #include "dbengine/util/LittleEndian.h"
@@ -56,9 +57,10 @@ static void StorePackedFields(TDataCursor& cursor, const uint8_t* values, size_t
             cursor.InternalPutField(field, record, nullptr, false, true);
             std::memcpy(record + field.Offset + 1, &none, sizeof none);
         }
-        cursor.OpenBlob(i, record, true, true, false, kBlobOpenReadWrite);
-        cursor.TruncateBlob(i, record, 0, false);
-        if (length > 0) cursor.PutBlob(i, record, 0, blobContents[key].data(), int32_t(length), false);
+        cursor.Blobs().OpenBlob(i, record, true, true, false, kBlobOpenReadWrite);
+        cursor.Blobs().TruncateBlob(i, record, 0, false);
+        if (length > 0)
+            cursor.Blobs().PutBlob(i, record, 0, blobContents[key].data(), int32_t(length), false);
     }
 }
 
@@ -76,13 +78,13 @@ void TDataCursor::AddRecordBlock(int32_t& count, const uint8_t* values, size_t v
         StorePackedFields(*this, values, valuesSize, blobContents, record, true);
         AppendRecord(record, true, true);
     } catch (...) {
-        CancelAllBlobs(record);
+        blobs_->CancelAllBlobs(record);
         throw;
     }
     PutRecordStatus(record, kRecordLive);
     GetBookmark(bookmark);
     count = 1;
-    CancelAllBlobs(record);
+    blobs_->CancelAllBlobs(record);
 }
 
 void TDataCursor::UpdateRecordBlock(int32_t& count, const uint8_t* values, size_t valuesSize,
@@ -104,14 +106,14 @@ void TDataCursor::UpdateRecordBlock(int32_t& count, const uint8_t* values, size_
         StorePackedFields(*this, values, valuesSize, blobContents, record, false);
         ModifyRecord(record, true, true);
     } catch (...) {
-        CancelAllBlobs(record);
+        blobs_->CancelAllBlobs(record);
         CancelRecord();
         throw;
     }
     PutRecordStatus(record, kRecordLive);
     GetBookmark(bookmark);
     count = 1;
-    CancelAllBlobs(record);
+    blobs_->CancelAllBlobs(record);
 }
 
 void TDataCursor::DeleteRecordBlock(int32_t count, int32_t& deleted, uint8_t* records,

@@ -17,6 +17,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TDataFile.h"
@@ -198,12 +199,12 @@ void TDataCursor::RemoveDuplicateRecord(int32_t number, const std::array<bool, k
     InternalSetIndexPos(kPhysicalIndexPos);
     if (GetBlobFieldCount() > 0) {
         std::vector<uint8_t> image(slot->Data(), slot->Data() + std::max<int32_t>(slot->Size(), recordSize_));
-        DeleteAllBlobs(image.data());
-        UpdateBlobSignatures(image.data(), true);
-        FlushBlobBuffers();
-        UpdateBlobBlocks(image.data(), false, true);
-        FreeAllBlobs(false, true);
-        CopyBlobBlocks(image.data(), slot->Data(), true);
+        blobs_->DeleteAllBlobs(image.data());
+        blobs_->UpdateBlobSignatures(image.data(), true);
+        blobs_->FlushBlobBuffers();
+        blobs_->UpdateBlobBlocks(image.data(), false, true);
+        blobs_->FreeAllBlobs(false, true);
+        blobs_->CopyBlobBlocks(image.data(), slot->Data(), true);
         for (uint16_t p = 1; p <= GetPhysicalFieldCount(); ++p) {
             const TFieldDefinition& field = *GetPhysicalFieldDefinitionByPos(p);
             if (field.DataType == NativeType::Blob) slot->Data()[field.Offset] = FieldIsNull;

@@ -8,6 +8,7 @@
 #include <numeric>
 #include <vector>
 
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/TDataFile.h"
@@ -85,8 +86,8 @@ bool TDataCursor::FreeRunSlot(int32_t number, std::vector<uint8_t>& images, bool
     words_->RemoveRecordKeys(slot->Data());
     // Emptied, not freed: the next record in this slot reuses the chains.
     if (GetBlobFieldCount() > 0) {
-        DeleteAllBlobs(slot->Data());
-        blobsChanged = SaveSlotBlobs(slot->Data(), nullptr) || blobsChanged;
+        blobs_->DeleteAllBlobs(slot->Data());
+        blobsChanged = blobs_->SaveSlotBlobs(slot->Data(), nullptr) || blobsChanged;
     }
     SetNextFreeRecord(slot);
     currentRecord_->Copy(*slot);

@@ -18,6 +18,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TWordIndex.h"
@@ -209,7 +210,7 @@ void TDataCursor::AppendRecord(uint8_t* record, bool reposition, bool computeHas
         FireTrigger(kTriggerAfterInsert, number, currentRecord_->Data(), oldRecord_->Data());
         oldRecord_->Initialize(0);
     });
-    if (GetBlobFieldCount() > 0) ReleaseSavedBlobs(record);
+    if (GetBlobFieldCount() > 0) blobs_->ReleaseSavedBlobs(record);
 }
 
 int32_t TDataCursor::AppendBody(uint8_t* record, bool reposition, bool computeHash, bool skipKeyCheck,
@@ -262,7 +263,7 @@ int32_t TDataCursor::AppendBody(uint8_t* record, bool reposition, bool computeHa
                 }
                 if (indexCount > 0) NoteAppendPathsAfterRecord(indexMark);
                 words_->AddRecordKeys(slot->Data(), number);
-                if (hasBlobs) blobsChanged = SaveSlotBlobs(slot->Data(), reused.data());
+                if (hasBlobs) blobsChanged = blobs_->SaveSlotBlobs(slot->Data(), reused.data());
                 currentRecord_->Copy(*slot);
                 currentRecord_->SetNumber(number);
             }
@@ -366,10 +367,10 @@ void TDataCursor::ModifyRecord(uint8_t* record, bool unlockAfterwards, bool repo
         FireTrigger(kTriggerBeforeUpdate, number, record, oldRecord_->Data());
         ModifyBody(record, unlockAfterwards, reposition, skipKeyCheck);
         FireTrigger(kTriggerAfterUpdate, number, workRecord_->Data(), oldRecord_->Data());
-        if (!NoTriggers && GetBlobFieldCount() > 0) FreeBlobCopies(oldRecord_->Data(), false);
+        if (!NoTriggers && GetBlobFieldCount() > 0) blobs_->FreeBlobCopies(oldRecord_->Data(), false);
         oldRecord_->Initialize(0);
     });
-    if (GetBlobFieldCount() > 0) ReleaseSavedBlobs(record);
+    if (GetBlobFieldCount() > 0) blobs_->ReleaseSavedBlobs(record);
 }
 
 void TDataCursor::ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposition, bool skipKeyCheck) {
@@ -428,7 +429,7 @@ void TDataCursor::ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposi
                 }
                 if (words_->ModifyRecordKeys(slot->Data(), currentRecord_->Data(), number))
                     indexChanged = true;
-                if (GetBlobFieldCount() > 0) blobsChanged = SaveSlotBlobs(slot->Data(), nullptr);
+                if (GetBlobFieldCount() > 0) blobsChanged = blobs_->SaveSlotBlobs(slot->Data(), nullptr);
                 currentRecord_->Copy(*slot);
                 workRecord_->Copy(*slot);
             }
@@ -482,7 +483,7 @@ void TDataCursor::DeleteRecord(uint8_t* record, bool reposition) {
         workRecord_->Initialize(0);
         workRecord_->SetNumber(number);
         FireTrigger(kTriggerAfterDelete, number, workRecord_->Data(), oldRecord_->Data());
-        if (!NoTriggers && GetBlobFieldCount() > 0) FreeBlobCopies(oldRecord_->Data(), false);
+        if (!NoTriggers && GetBlobFieldCount() > 0) blobs_->FreeBlobCopies(oldRecord_->Data(), false);
         oldRecord_->Initialize(0);
     });
 }
@@ -525,8 +526,8 @@ void TDataCursor::DeleteBody(uint8_t* record, bool reposition) {
                 words_->RemoveRecordKeys(slot->Data());
                 // Emptied, not freed: the next record in this slot reuses the chains.
                 if (GetBlobFieldCount() > 0) {
-                    DeleteAllBlobs(slot->Data());
-                    blobsChanged = SaveSlotBlobs(slot->Data(), nullptr);
+                    blobs_->DeleteAllBlobs(slot->Data());
+                    blobsChanged = blobs_->SaveSlotBlobs(slot->Data(), nullptr);
                 }
                 SetNextFreeRecord(slot);
                 currentRecord_->Copy(*slot);

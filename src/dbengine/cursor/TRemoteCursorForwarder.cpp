@@ -12,6 +12,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TCachedUpdates.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
@@ -84,7 +85,7 @@ void TRemoteCursorForwarder::CloseRemoteCursor() {
         }
     }
     // The server's BLOBs and filters of the cursor went with its close.
-    cursor_.blobBuffers_.clear();
+    cursor_.Blobs().Clear();
     cursor_.remoteRecordCount_ = 0;
     r.MutableInfo() = TRemoteCursorInfo{};
 }

@@ -9,6 +9,7 @@
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TCursorRemoteCall.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/error/RemoteRequestCodes.h"
@@ -39,9 +40,10 @@ std::vector<uint8_t> UnpackBlobValue(TDataSession& s, bool itemAlways) {
 
 int32_t TRemoteCursorForwarder::RemoteOpenBlob(uint16_t field, uint8_t* record, bool noRemoteRequest,
                                                bool temporary, bool physical, uint8_t mode) {
-    const TFieldDefinition& definition = cursor_.BlobFieldDefinition(field, physical);
+    TCursorBlobs& blobs = cursor_.Blobs();
+    const TFieldDefinition& definition = blobs.BlobFieldDefinition(field, physical);
     const int32_t value = RemoteBlobFieldValue(definition, record);
-    if (TBlobBuffer* open = cursor_.OpenBufferOf(definition, record)) {
+    if (TBlobBuffer* open = blobs.OpenBufferOf(definition, record)) {
         if (mode == kBlobOpenReadWrite && open->Temporary && !temporary)
             open->Temporary = false;
         else
@@ -49,7 +51,7 @@ int32_t TRemoteCursorForwarder::RemoteOpenBlob(uint16_t field, uint8_t* record, 
         return open->Size();
     }
     if (value < 0 && !noRemoteRequest) cursor_.Raise(QDB_INVALIDBLOBOFFSET);
-    if (cursor_.blobBuffers_.size() >= kRemoteMaxOpenBlobs) cursor_.Raise(QDB_OPENBLOBLIMIT);
+    if (blobs.buffers_.size() >= kRemoteMaxOpenBlobs) cursor_.Raise(QDB_OPENBLOBLIMIT);
     auto buffer = std::make_unique<TBlobBuffer>(cursor_.Engine(), definition);
     // Freeing the BLOB puts the image's own value back.
     buffer->FirstBlockNumber = value > 0 ? value : 0;
@@ -75,21 +77,22 @@ int32_t TRemoteCursorForwarder::RemoteOpenBlob(uint16_t field, uint8_t* record, 
     const int32_t handle = RemoteBlobFieldValue(definition, record);
     int32_t index;
     if (handle >= 0 || handle == std::numeric_limits<int32_t>::min() ||
-        cursor_.ValidBlobBufferHandle(-handle, index))
+        blobs.ValidBlobBufferHandle(-handle, index))
         cursor_.Raise(QDB_INVALIDBLOBHANDLE);
     buffer->Handle = -handle;
     buffer->UseCount = 1;
-    cursor_.blobBuffers_.push_back(std::move(buffer));
-    cursor_.WriteBlobHandle(*cursor_.blobBuffers_.back(), definition, record);
-    return cursor_.blobBuffers_.back()->Size();
+    blobs.buffers_.push_back(std::move(buffer));
+    blobs.WriteBlobHandle(*blobs.buffers_.back(), definition, record);
+    return blobs.buffers_.back()->Size();
 }
 
 void TRemoteCursorForwarder::RemoteFreeBlob(uint16_t field, uint8_t* record, bool physical) {
-    const TFieldDefinition& definition = cursor_.BlobFieldDefinition(field, physical);
+    TCursorBlobs& blobs = cursor_.Blobs();
+    const TFieldDefinition& definition = blobs.BlobFieldDefinition(field, physical);
     int32_t value = RemoteBlobFieldValue(definition, record);
     int32_t index;
-    cursor_.VerifyBlobHandle(value, index);
-    TBlobBuffer& buffer = *cursor_.blobBuffers_[size_t(index)];
+    blobs.VerifyBlobHandle(value, index);
+    TBlobBuffer& buffer = *blobs.buffers_[size_t(index)];
     buffer.DecUseCount();
     if (buffer.UseCount > 0) return;
     {
@@ -100,7 +103,7 @@ void TRemoteCursorForwarder::RemoteFreeBlob(uint16_t field, uint8_t* record, boo
         s.PackBool(physical);
         call.Exchange();
     }
-    cursor_.ReleaseBuffer(index, definition, record);
+    blobs.ReleaseBuffer(index, definition, record);
 }
 
 void TRemoteCursorForwarder::RemoteFreeAllBlobs(bool all, bool noRemoteRequest) {
@@ -109,9 +112,9 @@ void TRemoteCursorForwarder::RemoteFreeAllBlobs(bool all, bool noRemoteRequest) 
         call.Session().PackBool(all);
         call.Exchange();
     }
-    for (size_t i = cursor_.blobBuffers_.size(); i-- > 0;) {
-        if (all || cursor_.blobBuffers_[i]->Temporary)
-            cursor_.blobBuffers_.erase(cursor_.blobBuffers_.begin() + int64_t(i));
+    std::vector<std::unique_ptr<TBlobBuffer>>& buffers = cursor_.Blobs().buffers_;
+    for (size_t i = buffers.size(); i-- > 0;) {
+        if (all || buffers[i]->Temporary) buffers.erase(buffers.begin() + int64_t(i));
     }
 }
 

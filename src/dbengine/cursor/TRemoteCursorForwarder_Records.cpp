@@ -9,6 +9,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/util/LittleEndian.h"
@@ -106,10 +107,11 @@ uint16_t TRemoteCursorForwarder::RemoteReadRecord(uint16_t code, uint8_t* buffer
 void TRemoteCursorForwarder::PackRemoteBlobs() {
     TDataSession& s = cursor_.remote_->Session();
     uint32_t count = 0;
-    for (const auto& buffer : cursor_.blobBuffers_)
+    const std::vector<std::unique_ptr<TBlobBuffer>>& buffers = cursor_.Blobs().buffers_;
+    for (const auto& buffer : buffers)
         if (buffer->Modified) ++count;
     s.PackU32(count);
-    for (const auto& buffer : cursor_.blobBuffers_) {
+    for (const auto& buffer : buffers) {
         if (!buffer->Modified) continue;
         s.PackU32(uint32_t(buffer->Handle));
         s.PackBool(true);
@@ -133,7 +135,7 @@ void TRemoteCursorForwarder::RemoteAppendRecord(uint8_t* record, bool reposition
         r.Exchange();
         r.UnpackCursorInfo();
     }
-    cursor_.blobBuffers_.clear();
+    cursor_.Blobs().Clear();
     s.LastAutoIncValue = r.Info().LastAutoIncID;
 }
 
@@ -153,7 +155,7 @@ void TRemoteCursorForwarder::RemoteModifyRecord(uint8_t* record, bool unlockAfte
         r.Exchange();
         r.UnpackCursorInfo();
     }
-    cursor_.blobBuffers_.clear();
+    cursor_.Blobs().Clear();
     if (unlockAfterwards && cursor_.LocksTable() && s.LockProtocol() == lpPessimistic &&
         cursor_.dataTable_->RecordIsLocked(number))
         cursor_.dataTable_->UnlockRecord(number);

@@ -21,6 +21,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/TTableStructureVerifier.h"
@@ -427,15 +428,16 @@ void TTableAlteration::CarryAlteredRecord(TAlterState& state, TDataCursor& targe
             std::vector<uint8_t> content;
             if (from.DataType == NativeType::Blob && to.DataType == NativeType::Blob) {
                 const int32_t size =
-                    cursor_.OpenBlob(from.FieldNo, image.data(), true, false, true, kBlobOpenRead);
+                    cursor_.Blobs().OpenBlob(from.FieldNo, image.data(), true, false, true, kBlobOpenRead);
                 try {
                     content.assign(size_t(std::max(size, 0)), 0);
-                    if (size > 0) cursor_.GetBlob(from.FieldNo, image.data(), 0, content.data(), size, true);
+                    if (size > 0)
+                        cursor_.Blobs().GetBlob(from.FieldNo, image.data(), 0, content.data(), size, true);
                 } catch (...) {
-                    cursor_.FreeBlob(from.FieldNo, image.data(), true);
+                    cursor_.Blobs().FreeBlob(from.FieldNo, image.data(), true);
                     throw;
                 }
-                cursor_.FreeBlob(from.FieldNo, image.data(), true);
+                cursor_.Blobs().FreeBlob(from.FieldNo, image.data(), true);
             } else if (from.DataType == NativeType::String && from.SubType != NativeSubType::WideChar) {
                 const uint8_t* text = image.data() + from.Offset + 1;
                 content.assign(text, text + TextLengthOf(text, from.PhysicalSize));
@@ -444,9 +446,9 @@ void TTableAlteration::CarryAlteredRecord(TAlterState& state, TDataCursor& targe
                                      QDB_INVALIDFLDTYPE);
                 continue;
             }
-            target.OpenBlob(to.FieldNo, buffer, true, true, true, kBlobOpenReadWrite);
+            target.Blobs().OpenBlob(to.FieldNo, buffer, true, true, true, kBlobOpenReadWrite);
             if (!content.empty())
-                target.PutBlob(to.FieldNo, buffer, 0, content.data(), int32_t(content.size()), true);
+                target.Blobs().PutBlob(to.FieldNo, buffer, 0, content.data(), int32_t(content.size()), true);
             continue;
         }
         value.assign(std::max<size_t>({size_t(from.PhysicalSize), size_t(to.PhysicalSize), 1024}) + 1, 0);
@@ -468,14 +470,14 @@ void TTableAlteration::CarryAlteredRecord(TAlterState& state, TDataCursor& targe
         target.InternalPutField(to, buffer, value.data(), false, false);
     }
     if (!carried) {
-        target.CancelAllBlobs(buffer);
+        target.Blobs().CancelAllBlobs(buffer);
         return;
     }
     PutRecordID(buffer, recordID);
     try {
         target.AppendRecord(buffer, false, true, false, false, false);
     } catch (const std::exception& e) {
-        target.CancelAllBlobs(buffer);
+        target.Blobs().CancelAllBlobs(buffer);
         const auto* engineError = dynamic_cast<const EQDBEngineError*>(&e);
         const uint16_t code = engineError ? engineError->ErrorCode() : 0;
         if (code == QDB_KEYVIOL) {

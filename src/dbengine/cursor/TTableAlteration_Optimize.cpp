@@ -17,6 +17,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TEngineFile.h"
 #include "dbengine/core/TableFileNames.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TProgressReporter.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TTableAlteration.h"
@@ -113,18 +114,19 @@ void TTableAlteration::CarryRecordAsIs(const uint8_t* source, uint16_t fieldCoun
         }
         if (from.DataType == NativeType::Blob) {
             const int32_t size =
-                cursor_.OpenBlob(from.FieldNo, image.data(), true, false, false, kBlobOpenRead);
+                cursor_.Blobs().OpenBlob(from.FieldNo, image.data(), true, false, false, kBlobOpenRead);
             try {
                 content.assign(size_t(std::max(size, 0)), 0);
-                if (size > 0) cursor_.GetBlob(from.FieldNo, image.data(), 0, content.data(), size, false);
+                if (size > 0)
+                    cursor_.Blobs().GetBlob(from.FieldNo, image.data(), 0, content.data(), size, false);
             } catch (...) {
-                cursor_.FreeBlob(from.FieldNo, image.data(), false);
+                cursor_.Blobs().FreeBlob(from.FieldNo, image.data(), false);
                 throw;
             }
-            cursor_.FreeBlob(from.FieldNo, image.data(), false);
-            target.OpenBlob(to.FieldNo, buffer, true, true, true, kBlobOpenReadWrite);
+            cursor_.Blobs().FreeBlob(from.FieldNo, image.data(), false);
+            target.Blobs().OpenBlob(to.FieldNo, buffer, true, true, true, kBlobOpenReadWrite);
             if (!content.empty())
-                target.PutBlob(to.FieldNo, buffer, 0, content.data(), int32_t(content.size()), true);
+                target.Blobs().PutBlob(to.FieldNo, buffer, 0, content.data(), int32_t(content.size()), true);
             continue;
         }
         buffer[to.Offset] = FieldHasValue;
@@ -135,7 +137,7 @@ void TTableAlteration::CarryRecordAsIs(const uint8_t* source, uint16_t fieldCoun
     try {
         target.AppendRecord(buffer, false, false, true, true, false);
     } catch (...) {
-        target.CancelAllBlobs(buffer);
+        target.Blobs().CancelAllBlobs(buffer);
         throw;
     }
 }

@@ -15,6 +15,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TableFileNames.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TTableStructureVerifier.h"
@@ -129,10 +130,10 @@ void TTableOperations::EmptyTable() {
     cursor_.CheckNotReadOnly();
     if (!cursor_.isOpen_) cursor_.Raise(QDB_OSENOENT);
     if (cursor_.GetIsRemote()) {
-        cursor_.FreeAllBlobs(true, true);
+        cursor_.Blobs().FreeAllBlobs(true, true);
         return TRemoteCursorForwarder(cursor_).RemoteEmptyTable();
     }
-    cursor_.FreeAllBlobs(true, true);
+    cursor_.Blobs().FreeAllBlobs(true, true);
     // The word rules outlive the records: they are written again into the
     // emptied index file. A table that never stored any (a statement's
     // result, emptied at every run) reads the defaults as before.

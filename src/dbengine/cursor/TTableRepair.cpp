@@ -14,6 +14,7 @@
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TIndexDiagnostics.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
@@ -512,8 +513,8 @@ bool TTableRepair::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sen
                             cursor_.Words().RemoveRecordKeys(record->Data());
                             cursor_.InternalSetIndexPos(kPhysicalIndexPos);
                             if (hasBlobs) {
-                                cursor_.DeleteAllBlobs(record->Data());
-                                cursor_.SaveSlotBlobs(record->Data(), nullptr);
+                                cursor_.Blobs().DeleteAllBlobs(record->Data());
+                                cursor_.Blobs().SaveSlotBlobs(record->Data(), nullptr);
                             }
                             cursor_.SetNextFreeRecord(record);
                             --active;

@@ -15,6 +15,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TCachedUpdates.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TProgressReporter.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
@@ -151,16 +152,17 @@ void TTableStream::SaveToStream(std::vector<uint8_t>& stream, uint8_t mode, bool
             PutU8(stream, isNull ? 0 : 1);
             if (isNull) continue;
             if (field->DataType == NativeType::Blob) {
-                const int32_t size =
-                    cursor_.OpenBlob(field->FieldNo, record.data(), true, false, false, kBlobOpenRead);
+                const int32_t size = cursor_.Blobs().OpenBlob(field->FieldNo, record.data(), true, false,
+                                                              false, kBlobOpenRead);
                 blob.assign(size_t(std::max(size, 0)), 0);
                 try {
-                    if (size > 0) cursor_.GetBlob(field->FieldNo, record.data(), 0, blob.data(), size, false);
+                    if (size > 0)
+                        cursor_.Blobs().GetBlob(field->FieldNo, record.data(), 0, blob.data(), size, false);
                 } catch (...) {
-                    cursor_.FreeBlob(field->FieldNo, record.data(), false);
+                    cursor_.Blobs().FreeBlob(field->FieldNo, record.data(), false);
                     throw;
                 }
-                cursor_.FreeBlob(field->FieldNo, record.data(), false);
+                cursor_.Blobs().FreeBlob(field->FieldNo, record.data(), false);
                 PutU32(stream, uint32_t(blob.size()));
                 PutBytes(stream, blob.data(), blob.size());
             } else {
@@ -284,11 +286,11 @@ void TTableStream::LoadFromStream(const uint8_t* data, size_t size, uint8_t mode
                         }
                         const uint8_t* content = in.Take(length);
                         if (drop) continue;
-                        cursor_.OpenBlob(target.FieldNo, record.data(), true, true, false,
-                                         kBlobOpenReadWrite);
+                        cursor_.Blobs().OpenBlob(target.FieldNo, record.data(), true, true, false,
+                                                 kBlobOpenReadWrite);
                         if (length > 0)
-                            cursor_.PutBlob(target.FieldNo, record.data(), 0, content, int32_t(length),
-                                            false);
+                            cursor_.Blobs().PutBlob(target.FieldNo, record.data(), 0, content,
+                                                    int32_t(length), false);
                         continue;
                     }
                     if (field.DataType == NativeType::Blob) {
@@ -333,7 +335,7 @@ void TTableStream::LoadFromStream(const uint8_t* data, size_t size, uint8_t mode
                     }
                 }
             } catch (...) {
-                cursor_.CancelAllBlobs(record.data());
+                cursor_.Blobs().CancelAllBlobs(record.data());
                 throw;
             }
             progress.Report(int64_t(in.Pos()), int64_t(size));

@@ -15,6 +15,7 @@
 
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataEngine.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TIndexDiagnostics.h"
 #include "dbengine/cursor/TWordIndex.h"
@@ -166,8 +167,8 @@ std::string TWordIndex::StoredMemoText(const TFieldDefinition& field, const uint
     if (value < 0) {
         // Open: the value as it stands in memory.
         int32_t index = 0;
-        if (!cursor_.ValidBlobBufferHandle(-value, index)) cursor_.Raise(QDB_INVALIDBLOBHANDLE);
-        const TBlobBuffer& open = *cursor_.blobBuffers_[size_t(index)];
+        if (!cursor_.Blobs().ValidBlobBufferHandle(-value, index)) cursor_.Raise(QDB_INVALIDBLOBHANDLE);
+        const TBlobBuffer& open = cursor_.Blobs().GetBlobBuffer(index);
         return std::string(reinterpret_cast<const char*>(open.Data()), size_t(open.Size()));
     }
     TBlobBuffer buffer(cursor_.Engine(), field);
@@ -175,7 +176,7 @@ std::string TWordIndex::StoredMemoText(const TFieldDefinition& field, const uint
     buffer.BlobSignature = ReadInt32LE(record + field.Offset + kUpkeepBlobSignatureOffset);
     bool changed = true;
     // Under the write lock the chain cannot change; a stale cache is read again once.
-    for (int attempt = 0; changed && attempt < 2; ++attempt) cursor_.ReadBlob(buffer, changed);
+    for (int attempt = 0; changed && attempt < 2; ++attempt) cursor_.Blobs().ReadBlob(buffer, changed);
     if (changed) cursor_.Raise(QDB_MEMOCORRUPT);
     return std::string(reinterpret_cast<const char*>(buffer.Data()), size_t(buffer.Size()));
 }
@@ -192,8 +193,8 @@ bool TWordIndex::MemoChangedInImage(const TFieldDefinition& field, const uint8_t
     if (record[field.Offset] == FieldIsNull) return false;
     const int32_t value = ReadInt32LE(record + field.Offset + kBlobFirstBlockOffset);
     int32_t index = 0;
-    return value < 0 && cursor_.ValidBlobBufferHandle(-value, index) &&
-           cursor_.blobBuffers_[size_t(index)]->Modified;
+    return value < 0 && cursor_.Blobs().ValidBlobBufferHandle(-value, index) &&
+           cursor_.Blobs().GetBlobBuffer(index).Modified;
 }
 
 void TWordIndex::AddRecordKeys(const uint8_t* record, int32_t recordNumber) {

@@ -7,6 +7,7 @@
 
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/error/EQDBEngineError.h"
@@ -153,8 +154,8 @@ void PackTableInfo(TBaseThread& thread, TDataCursor& cursor) {
 }
 
 void PackBlobBuffers(TWireCodec& codec, TDataCursor& cursor) {
-    for (int32_t i = 0; i < cursor.OpenBlobCount(); ++i) {
-        const TBlobBuffer& buffer = cursor.GetBlobBuffer(i);
+    for (int32_t i = 0; i < cursor.Blobs().OpenBlobCount(); ++i) {
+        const TBlobBuffer& buffer = cursor.Blobs().GetBlobBuffer(i);
         codec.PackU32(uint32_t(buffer.Size()));
         if (buffer.Size() > 0) codec.Pack(buffer.Data(), uint32_t(buffer.Size()));
     }
@@ -177,8 +178,8 @@ std::vector<TReceivedBlob> UnpackBlobBuffers(TWireCodec& codec) {
 void AttachBlobs(TDataCursor& cursor, uint8_t* record, std::vector<TReceivedBlob>& blobs) {
     for (TReceivedBlob& blob : blobs) {
         int32_t index = -1;
-        if (blob.Handle <= 0 || !cursor.ValidBlobBufferHandle(blob.Handle, index)) InvalidRequest();
-        TBlobBuffer& buffer = cursor.GetBlobBuffer(index);
+        if (blob.Handle <= 0 || !cursor.Blobs().ValidBlobBufferHandle(blob.Handle, index)) InvalidRequest();
+        TBlobBuffer& buffer = cursor.Blobs().GetBlobBuffer(index);
         buffer.Assign(std::move(blob.Bytes));
         const int32_t reference = -buffer.Handle;
         cursor.InternalPutField(buffer.Field(), record, &reference, false, buffer.Size() == 0);

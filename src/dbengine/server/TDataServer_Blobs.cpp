@@ -5,6 +5,7 @@
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/cursor/TCachedUpdates.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TFilter.h"
 #include "dbengine/cursor/TTableStream.h"
@@ -147,21 +148,22 @@ void RegisterBlobRequests(TRequestHandlers& h) {
         TBlobAddress a = UnpackBlobAddress(t);
         const uint8_t mode = t.Codec.UnpackU8();
         const bool physical = t.Codec.UnpackBool();
-        const int32_t size = a.Cursor->OpenBlob(a.Field, a.Record.data(), false, false, physical, mode);
+        const int32_t size =
+            a.Cursor->Blobs().OpenBlob(a.Field, a.Record.data(), false, false, physical, mode);
         std::vector<uint8_t> bytes(size_t(std::max(size, 0)));
-        const int32_t read =
-            a.Cursor->GetBlob(a.Field, a.Record.data(), 0, bytes.data(), int32_t(bytes.size()), physical);
+        const int32_t read = a.Cursor->Blobs().GetBlob(a.Field, a.Record.data(), 0, bytes.data(),
+                                                       int32_t(bytes.size()), physical);
         t.Codec.Pack(a.Record.data(), uint32_t(a.Record.size()));
         t.Codec.PackU32(uint32_t(std::max(size, 0)));
         t.Codec.Pack(bytes.data(), uint32_t(std::max(read, 0)));
     });
     Register(h, REQUEST_FREEBLOB, [](TBaseThread& t) {
         TBlobAddress a = UnpackBlobAddress(t);
-        a.Cursor->FreeBlob(a.Field, a.Record.data(), t.Codec.UnpackBool());
+        a.Cursor->Blobs().FreeBlob(a.Field, a.Record.data(), t.Codec.UnpackBool());
     });
     Register(h, REQUEST_FREEALLBLOBS, [](TBaseThread& t) {
         TDataCursor& cursor = UnpackOpenCursor(t);
-        cursor.FreeAllBlobs(t.Codec.UnpackBool(), false);
+        cursor.Blobs().FreeAllBlobs(t.Codec.UnpackBool(), false);
     });
     Register(h, REQUEST_GETBLOB, [](TBaseThread& t) {
         TBlobAddress a = UnpackBlobAddress(t);
@@ -169,13 +171,13 @@ void RegisterBlobRequests(TRequestHandlers& h) {
         const uint32_t length = t.Codec.UnpackU32();
         const bool physical = t.Codec.UnpackBool();
         // Never more room than the BLOB has bytes past the offset.
-        const int64_t size = a.Cursor->GetBlobSize(a.Field, a.Record.data(), physical);
+        const int64_t size = a.Cursor->Blobs().GetBlobSize(a.Field, a.Record.data(), physical);
         const int64_t available = std::max<int64_t>(0, size - int64_t(offset));
         std::vector<uint8_t> bytes(size_t(std::min<int64_t>(length, available)));
         int32_t read = 0;
         if (!bytes.empty())
-            read = a.Cursor->GetBlob(a.Field, a.Record.data(), int32_t(offset), bytes.data(),
-                                     int32_t(bytes.size()), physical);
+            read = a.Cursor->Blobs().GetBlob(a.Field, a.Record.data(), int32_t(offset), bytes.data(),
+                                             int32_t(bytes.size()), physical);
         t.Codec.PackU32(uint32_t(std::max(read, 0)));
         t.Codec.Pack(bytes.data(), uint32_t(std::max(read, 0)));
     });
@@ -188,11 +190,12 @@ void RegisterBlobRequests(TRequestHandlers& h) {
         CheckBlobExtent(*a.Cursor, uint64_t(offset) + length);
         // Bytes go where the BLOB has bytes or at its end: an offset past the end
         // would make the server hold a gap the client never sent.
-        const int64_t size = a.Cursor->GetBlobSize(a.Field, a.Record.data(), physical);
+        const int64_t size = a.Cursor->Blobs().GetBlobSize(a.Field, a.Record.data(), physical);
         if (int64_t(offset) > size)
             RaiseEngineError(nullptr, QDB_INVALIDBLOBOFFSET, {}, {}, a.Cursor->GetDataDirectory().Name,
                              a.Cursor->GetTableName());
-        a.Cursor->PutBlob(a.Field, a.Record.data(), int32_t(offset), bytes.data(), int32_t(length), physical);
+        a.Cursor->Blobs().PutBlob(a.Field, a.Record.data(), int32_t(offset), bytes.data(), int32_t(length),
+                                  physical);
         t.Codec.Pack(a.Record.data(), uint32_t(a.Record.size()));
     });
     Register(h, REQUEST_TRUNCATEBLOB, [](TBaseThread& t) {
@@ -201,16 +204,16 @@ void RegisterBlobRequests(TRequestHandlers& h) {
         const bool physical = t.Codec.UnpackBool();
         CheckBlobExtent(*a.Cursor, size);
         // Truncation only shortens, for the same reason.
-        if (int64_t(size) > a.Cursor->GetBlobSize(a.Field, a.Record.data(), physical))
+        if (int64_t(size) > a.Cursor->Blobs().GetBlobSize(a.Field, a.Record.data(), physical))
             RaiseEngineError(nullptr, QDB_INVALIDBLOBLEN, {}, {}, a.Cursor->GetDataDirectory().Name,
                              a.Cursor->GetTableName());
-        a.Cursor->TruncateBlob(a.Field, a.Record.data(), int32_t(size), physical);
+        a.Cursor->Blobs().TruncateBlob(a.Field, a.Record.data(), int32_t(size), physical);
         t.Codec.Pack(a.Record.data(), uint32_t(a.Record.size()));
     });
     Register(h, REQUEST_GETBLOBSIZE, [](TBaseThread& t) {
         TBlobAddress a = UnpackBlobAddress(t);
         const bool physical = t.Codec.UnpackBool();
-        t.Codec.PackU32(uint32_t(a.Cursor->GetBlobSize(a.Field, a.Record.data(), physical)));
+        t.Codec.PackU32(uint32_t(a.Cursor->Blobs().GetBlobSize(a.Field, a.Record.data(), physical)));
     });
     Register(h, REQUEST_ADDEXPRFILTER, AddExpressionFilter);
     Register(h, REQUEST_ADDCALLBACKFILTER, AddCallbackFilter);

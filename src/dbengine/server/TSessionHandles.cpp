@@ -1,5 +1,6 @@
 #include "dbengine/server/TSessionHandles.h"
 
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/error/TErrorReporter.h"
@@ -100,7 +101,8 @@ uint64_t TSessionHandles::StatementTextBytes(uint32_t handle) const {
 void TSessionHandles::ReleaseGrowable() {
     while (!statements_.empty()) FreeStatementEntry(statements_.begin());
     for (auto& [handle, entry] : cursors_)
-        if (entry.Owned && TSafeObject::IsObject(entry.Cursor)) entry.Cursor->FreeAllBlobs(true, true);
+        if (entry.Owned && TSafeObject::IsObject(entry.Cursor))
+            entry.Cursor->Blobs().FreeAllBlobs(true, true);
 }
 
 void TSessionHandles::FreeStatementEntry(std::map<uint32_t, TStatementEntry>::iterator at) {

@@ -13,6 +13,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TTableReadScope.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/sql/TDataQuery.h"
@@ -458,8 +459,8 @@ void TDataQuery::PutUpdateValue(TUpdateField& field, TExpToken& value, bool upda
     TDataCursor& cursor = *target.Cursor;
     uint8_t* record = target.RecordBuffer.data();
     if (field.DataType == NativeType::Blob) {
-        cursor.OpenBlob(field.FieldNo, record, false, false, false, kBlobOpenReadWrite);
-        cursor.TruncateBlob(field.FieldNo, record, 0, false);
+        cursor.Blobs().OpenBlob(field.FieldNo, record, false, false, false, kBlobOpenReadWrite);
+        cursor.Blobs().TruncateBlob(field.FieldNo, record, 0, false);
         if (!value.IsNull && value.ValueBuffer) {
             int32_t length = value.DataSize;
             const bool terminated =
@@ -470,7 +471,8 @@ void TDataQuery::PutUpdateValue(TUpdateField& field, TExpToken& value, bool upda
             if (terminated)
                 length =
                     int32_t(strnlen(reinterpret_cast<const char*>(value.ValueBuffer.get()), size_t(length)));
-            if (length > 0) cursor.PutBlob(field.FieldNo, record, 0, value.ValueBuffer.get(), length, false);
+            if (length > 0)
+                cursor.Blobs().PutBlob(field.FieldNo, record, 0, value.ValueBuffer.get(), length, false);
         }
         return;
     }
@@ -920,8 +922,8 @@ void TDataQuery::ExecuteRowChanges(bool deleting) {
             if (BlobColumns)
                 for (auto& table : SourceTables)
                     if (table->Cursor) {
-                        table->Cursor->UpdateBlobBlocks(table->RecordBuffer.data(), false, false);
-                        table->Cursor->FreeAllBlobs(false, false);
+                        table->Cursor->Blobs().UpdateBlobBlocks(table->RecordBuffer.data(), false, false);
+                        table->Cursor->Blobs().FreeAllBlobs(false, false);
                     }
             more = NextRecordRead();
         }

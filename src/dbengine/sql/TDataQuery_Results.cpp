@@ -9,6 +9,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/TTableStructureVerifier.h"
@@ -878,16 +879,18 @@ bool TDataQuery::EvaluateResultFieldData(void* query, const uint8_t* record, TEx
             if (memo && token->ValueBuffer) token->ValueBuffer[0] = 0;
             return true;
         }
-        const int32_t size = cursor->OpenBlob(field->FieldNo, row, false, false, false, kBlobOpenRead);
+        const int32_t size =
+            cursor->Blobs().OpenBlob(field->FieldNo, row, false, false, false, kBlobOpenRead);
         try {
             token->SetDataSize(size + (memo ? 1 : 0));
-            if (size > 0) cursor->GetBlob(field->FieldNo, row, 0, token->ValueBuffer.get(), size, false);
+            if (size > 0)
+                cursor->Blobs().GetBlob(field->FieldNo, row, 0, token->ValueBuffer.get(), size, false);
             if (memo) token->ValueBuffer[size] = 0;
         } catch (...) {
-            cursor->FreeBlob(field->FieldNo, row, false);
+            cursor->Blobs().FreeBlob(field->FieldNo, row, false);
             throw;
         }
-        cursor->FreeBlob(field->FieldNo, row, false);
+        cursor->Blobs().FreeBlob(field->FieldNo, row, false);
         return true;
     }
     ReadRecordFieldValue(*field, record, *token);

@@ -15,6 +15,7 @@
 
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TFilter.h"
 #include "dbengine/cursor/TTableOperations.h"
@@ -182,22 +183,22 @@ bool ReadBoolean(const TExpToken& token) {
 }
 
 std::vector<uint8_t> ReadWholeBlob(TDataCursor& cursor, uint16_t field, uint8_t* record) {
-    const int32_t size = cursor.OpenBlob(field, record, false, false, false, kBlobOpenRead);
+    const int32_t size = cursor.Blobs().OpenBlob(field, record, false, false, false, kBlobOpenRead);
     std::vector<uint8_t> bytes(size_t(std::max(0, size)));
     try {
-        if (size > 0) cursor.GetBlob(field, record, 0, bytes.data(), size, false);
+        if (size > 0) cursor.Blobs().GetBlob(field, record, 0, bytes.data(), size, false);
     } catch (...) {
-        cursor.FreeBlob(field, record, false);
+        cursor.Blobs().FreeBlob(field, record, false);
         throw;
     }
-    cursor.FreeBlob(field, record, false);
+    cursor.Blobs().FreeBlob(field, record, false);
     return bytes;
 }
 
 void WriteBlob(TDataCursor& cursor, uint16_t field, uint8_t* record, const void* data, int32_t length) {
-    cursor.OpenBlob(field, record, false, false, false, kBlobOpenReadWrite);
-    cursor.TruncateBlob(field, record, 0, false);
-    if (length > 0) cursor.PutBlob(field, record, 0, data, length, false);
+    cursor.Blobs().OpenBlob(field, record, false, false, false, kBlobOpenReadWrite);
+    cursor.Blobs().TruncateBlob(field, record, 0, false);
+    if (length > 0) cursor.Blobs().PutBlob(field, record, 0, data, length, false);
 }
 
 }  // namespace
@@ -996,7 +997,7 @@ bool WalkRows(TDataQuery& query, OnRow onRow) {
         const bool goOn = onRow();
         if (query.BlobResultColumns)
             for (auto& table : query.SourceTables)
-                if (table->Cursor) table->Cursor->FreeAllBlobs(false, false);
+                if (table->Cursor) table->Cursor->Blobs().FreeAllBlobs(false, false);
         if (!goOn) break;
     }
     if (lastPercent != 100) {
@@ -1247,7 +1248,7 @@ bool TDataQuery::ExecuteSingleRowSelectQuery() {
                 any = true;
             } else {
                 fold.Fold(row.data(), group.data());
-                result.FreeAllBlobs(false, false);
+                result.Blobs().FreeAllBlobs(false, false);
             }
             return true;
         });

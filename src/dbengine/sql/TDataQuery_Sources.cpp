@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dbengine/core/TDataEngine.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/sql/TDataQuery.h"
@@ -220,16 +221,16 @@ void TDataQuery::ReadBlobFieldValue(TSourceTable& table, const TFieldDefinition&
         if (memo && token.ValueBuffer) token.ValueBuffer[0] = 0;
         return;
     }
-    const int32_t size = cursor.OpenBlob(field.FieldNo, record, false, false, false, kBlobOpenRead);
+    const int32_t size = cursor.Blobs().OpenBlob(field.FieldNo, record, false, false, false, kBlobOpenRead);
     try {
         token.SetDataSize(size + (memo ? 1 : 0));
-        if (size > 0) cursor.GetBlob(field.FieldNo, record, 0, token.ValueBuffer.get(), size, false);
+        if (size > 0) cursor.Blobs().GetBlob(field.FieldNo, record, 0, token.ValueBuffer.get(), size, false);
         if (memo) token.ValueBuffer[size] = 0;
     } catch (...) {
-        cursor.FreeBlob(field.FieldNo, record, false);
+        cursor.Blobs().FreeBlob(field.FieldNo, record, false);
         throw;
     }
-    cursor.FreeBlob(field.FieldNo, record, false);
+    cursor.Blobs().FreeBlob(field.FieldNo, record, false);
 }
 
 bool TDataQuery::EvaluateResetFieldData(void* query, const uint8_t* record, TExpToken* token) {

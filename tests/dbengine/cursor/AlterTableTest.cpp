@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "IndexTestSupport.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TTableAlteration.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
@@ -44,8 +45,8 @@ class AlterTable : public ::testing::Test, protected IndexFixture {
             SetText(*cursor, row.data(), 3, std::to_string(i));
             if (i % 10 == 0) {
                 const std::string memo = "muistio " + std::to_string(i);
-                cursor->OpenBlob(4, row.data(), false, true, false, kBlobOpenReadWrite);
-                cursor->PutBlob(4, row.data(), 0, memo.data(), int32_t(memo.size()), false);
+                cursor->Blobs().OpenBlob(4, row.data(), false, true, false, kBlobOpenReadWrite);
+                cursor->Blobs().PutBlob(4, row.data(), 0, memo.data(), int32_t(memo.size()), false);
             }
             cursor->AppendRecord(row.data(), false);
         }
@@ -111,10 +112,10 @@ class AlterTable : public ::testing::Test, protected IndexFixture {
                     values[f.Name] = GetText(*cursor, row.data(), f.FieldNo);
                 } else if (f.DataType == NativeType::Blob) {
                     const int32_t size =
-                        cursor->OpenBlob(f.FieldNo, row.data(), false, false, false, kBlobOpenRead);
+                        cursor->Blobs().OpenBlob(f.FieldNo, row.data(), false, false, false, kBlobOpenRead);
                     std::string text(size_t(size), '\0');
-                    cursor->GetBlob(f.FieldNo, row.data(), 0, text.data(), size, false);
-                    cursor->FreeBlob(f.FieldNo, row.data(), false);
+                    cursor->Blobs().GetBlob(f.FieldNo, row.data(), 0, text.data(), size, false);
+                    cursor->Blobs().FreeBlob(f.FieldNo, row.data(), false);
                     values[f.Name] = text;
                 } else {
                     values[f.Name] = "?";

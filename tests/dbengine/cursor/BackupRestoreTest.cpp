@@ -10,6 +10,7 @@
 
 #include "CursorTestSupport.h"
 #include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 
 using namespace qdb;
 using namespace qdb::cursortest;
@@ -175,9 +176,9 @@ class BackupRestore : public ::testing::Test, protected EngineFixture {
             if (memo) {
                 // Large enough that a BLOB file spans several copy chunks.
                 std::string text(3000 + i * 97, char('a' + i % 26));
-                cursor.OpenBlob(kMemo, image.data(), true, true, false, kBlobOpenReadWrite);
-                cursor.PutBlob(kMemo, image.data(), 0, text.data(), int32_t(text.size()), false);
-                cursor.SaveRecordBlobs(image.data(), false, false);
+                cursor.Blobs().OpenBlob(kMemo, image.data(), true, true, false, kBlobOpenReadWrite);
+                cursor.Blobs().PutBlob(kMemo, image.data(), 0, text.data(), int32_t(text.size()), false);
+                cursor.Blobs().SaveRecordBlobs(image.data(), false, false);
             }
             StoreRecord(cursor, image.data());
         }

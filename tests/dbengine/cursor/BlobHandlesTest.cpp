@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CursorTestSupport.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 
 using namespace qdb;
 using namespace qdb::cursortest;
@@ -42,24 +43,25 @@ class BlobHandles : public ::testing::Test, protected EngineFixture {
     // Saves the value into a new record the way a post does; returns the record image.
     std::vector<uint8_t> Store(TDataCursor& cursor, const std::vector<uint8_t>& value) {
         std::vector<uint8_t> image(cursor.GetRecordSize());
-        cursor.OpenBlob(kBlobField, image.data(), true, true, false, kBlobOpenReadWrite);
-        cursor.PutBlob(kBlobField, image.data(), 0, value.data(), int32_t(value.size()), false);
+        cursor.Blobs().OpenBlob(kBlobField, image.data(), true, true, false, kBlobOpenReadWrite);
+        cursor.Blobs().PutBlob(kBlobField, image.data(), 0, value.data(), int32_t(value.size()), false);
         Save(cursor, image);
         StoreRecord(cursor, image.data());
         return image;
     }
     void Save(TDataCursor& cursor, std::vector<uint8_t>& image) {
-        cursor.SaveRecordBlobs(image.data(), false, false);
+        cursor.Blobs().SaveRecordBlobs(image.data(), false, false);
         cursor.FlushBuffers(true, false, true, false, true);
     }
     std::vector<uint8_t> ReadFirst(TDataCursor& cursor) {
         std::vector<uint8_t> image(cursor.GetRecordSize());
         cursor.SetToBegin();
         EXPECT_EQ(cursor.GetNextRecord(image.data()), 0);
-        const int32_t size = cursor.OpenBlob(kBlobField, image.data(), true, false, false, kBlobOpenRead);
+        const int32_t size =
+            cursor.Blobs().OpenBlob(kBlobField, image.data(), true, false, false, kBlobOpenRead);
         std::vector<uint8_t> value(static_cast<size_t>(size));
-        EXPECT_EQ(cursor.GetBlob(kBlobField, image.data(), 0, value.data(), size, false), size);
-        cursor.FreeBlob(kBlobField, image.data(), false);
+        EXPECT_EQ(cursor.Blobs().GetBlob(kBlobField, image.data(), 0, value.data(), size, false), size);
+        cursor.Blobs().FreeBlob(kBlobField, image.data(), false);
         return value;
     }
     static int32_t FirstBlock(const std::vector<uint8_t>& image, TDataCursor& cursor) {
@@ -187,10 +189,11 @@ TEST_F(BlobHandles, DamagedChainFailsWithEngineError) {
         std::vector<uint8_t> image(cursor->GetRecordSize());
         cursor->SetToBegin();
         ASSERT_EQ(cursor->GetNextRecord(image.data()), 0);
-        EXPECT_EQ(
-            ErrorOf([&] { cursor->OpenBlob(kBlobField, image.data(), true, false, false, kBlobOpenRead); }),
-            c.code);
-        EXPECT_EQ(cursor->OpenBlobCount(), 0);
+        EXPECT_EQ(ErrorOf([&] {
+                      cursor->Blobs().OpenBlob(kBlobField, image.data(), true, false, false, kBlobOpenRead);
+                  }),
+                  c.code);
+        EXPECT_EQ(cursor->Blobs().OpenBlobCount(), 0);
         cursor->CloseCursor();
         directory_.DeleteDataTable("liite");
     }
@@ -202,9 +205,9 @@ TEST_F(BlobHandles, RewritingShorterKeepsTheChainForLater) {
     std::vector<uint8_t> image = Store(*cursor, Bytes(3 * kBlockData, 5));
     ASSERT_EQ(cursor->GetPhysicalBlocksUsed(), 3);
     const std::vector<uint8_t> shorter = Bytes(10, 6);
-    cursor->OpenBlob(kBlobField, image.data(), true, true, false, kBlobOpenReadWrite);
-    cursor->TruncateBlob(kBlobField, image.data(), 0, false);
-    cursor->PutBlob(kBlobField, image.data(), 0, shorter.data(), 10, false);
+    cursor->Blobs().OpenBlob(kBlobField, image.data(), true, true, false, kBlobOpenReadWrite);
+    cursor->Blobs().TruncateBlob(kBlobField, image.data(), 0, false);
+    cursor->Blobs().PutBlob(kBlobField, image.data(), 0, shorter.data(), 10, false);
     Save(*cursor, image);
     EXPECT_EQ(cursor->GetPhysicalBlocksUsed(), 3);
     const std::string file = ReadAll(BlobFile());
@@ -214,13 +217,13 @@ TEST_F(BlobHandles, RewritingShorterKeepsTheChainForLater) {
 
     // Growing again reuses the three blocks and adds a fourth.
     const std::vector<uint8_t> longer = Bytes(3 * kBlockData + 1, 8);
-    cursor->OpenBlob(kBlobField, image.data(), true, true, false, kBlobOpenReadWrite);
-    cursor->PutBlob(kBlobField, image.data(), 0, longer.data(), int32_t(longer.size()), false);
+    cursor->Blobs().OpenBlob(kBlobField, image.data(), true, true, false, kBlobOpenReadWrite);
+    cursor->Blobs().PutBlob(kBlobField, image.data(), 0, longer.data(), int32_t(longer.size()), false);
     Save(*cursor, image);
     EXPECT_EQ(cursor->GetPhysicalBlocksUsed(), 4);
-    cursor->OpenBlob(kBlobField, image.data(), true, false, false, kBlobOpenRead);
+    cursor->Blobs().OpenBlob(kBlobField, image.data(), true, false, false, kBlobOpenRead);
     std::vector<uint8_t> read(longer.size());
-    EXPECT_EQ(cursor->GetBlob(kBlobField, image.data(), 0, read.data(), int32_t(read.size()), false),
+    EXPECT_EQ(cursor->Blobs().GetBlob(kBlobField, image.data(), 0, read.data(), int32_t(read.size()), false),
               int32_t(read.size()));
     EXPECT_EQ(read, longer);
 }
@@ -230,20 +233,21 @@ TEST_F(BlobHandles, HandlesCountTheirOpensAndFreeTheLast) {
     auto cursor = Open();
     std::vector<uint8_t> image = Store(*cursor, Bytes(100, 1));
     const int32_t first = FirstBlock(image, *cursor);
-    cursor->OpenBlob(kBlobField, image.data(), true, false, false, kBlobOpenRead);
+    cursor->Blobs().OpenBlob(kBlobField, image.data(), true, false, false, kBlobOpenRead);
     const int32_t handle = FirstBlock(image, *cursor);
     EXPECT_LT(handle, 0);
-    cursor->OpenBlob(kBlobField, image.data(), true, false, false, kBlobOpenRead);
+    cursor->Blobs().OpenBlob(kBlobField, image.data(), true, false, false, kBlobOpenRead);
     EXPECT_EQ(FirstBlock(image, *cursor), handle);
-    EXPECT_EQ(cursor->OpenBlobCount(), 1);
-    cursor->FreeBlob(kBlobField, image.data(), false);
+    EXPECT_EQ(cursor->Blobs().OpenBlobCount(), 1);
+    cursor->Blobs().FreeBlob(kBlobField, image.data(), false);
     EXPECT_EQ(FirstBlock(image, *cursor), handle);
-    cursor->FreeBlob(kBlobField, image.data(), false);
+    cursor->Blobs().FreeBlob(kBlobField, image.data(), false);
     EXPECT_EQ(FirstBlock(image, *cursor), first);
-    EXPECT_EQ(ErrorOf([&] { cursor->FreeBlob(kBlobField, image.data(), false); }), QDB_INVALIDBLOBHANDLE);
+    EXPECT_EQ(ErrorOf([&] { cursor->Blobs().FreeBlob(kBlobField, image.data(), false); }),
+              QDB_INVALIDBLOBHANDLE);
     // A negative value that is no open handle.
     WriteInt32LE(image.data() + cursor->GetFieldDefinition(kBlobField)->Offset + 1, -12345);
-    EXPECT_EQ(ErrorOf([&] { cursor->OpenBlob(kBlobField, image.data(), true, false, false, 1); }),
+    EXPECT_EQ(ErrorOf([&] { cursor->Blobs().OpenBlob(kBlobField, image.data(), true, false, false, 1); }),
               QDB_INVALIDBLOBOFFSET);
 }
 
@@ -252,20 +256,20 @@ TEST_F(BlobHandles, WritesOnlyThroughReadWriteOpens) {
     auto cursor = Open();
     std::vector<uint8_t> image(cursor->GetRecordSize());
     const uint8_t data[3] = {7, 8, 9};
-    cursor->OpenBlob(kBlobField, image.data(), true, false, false, kBlobOpenRead);
-    cursor->PutBlob(kBlobField, image.data(), 0, data, 3, false);
-    EXPECT_EQ(cursor->GetBlobSize(kBlobField, image.data(), false), 0);
-    cursor->FreeBlob(kBlobField, image.data(), false);
+    cursor->Blobs().OpenBlob(kBlobField, image.data(), true, false, false, kBlobOpenRead);
+    cursor->Blobs().PutBlob(kBlobField, image.data(), 0, data, 3, false);
+    EXPECT_EQ(cursor->Blobs().GetBlobSize(kBlobField, image.data(), false), 0);
+    cursor->Blobs().FreeBlob(kBlobField, image.data(), false);
 
-    cursor->OpenBlob(kBlobField, image.data(), true, true, false, kBlobOpenReadWrite);
-    cursor->PutBlob(kBlobField, image.data(), 10, data, 3, false);
+    cursor->Blobs().OpenBlob(kBlobField, image.data(), true, true, false, kBlobOpenReadWrite);
+    cursor->Blobs().PutBlob(kBlobField, image.data(), 10, data, 3, false);
     std::vector<uint8_t> value(13);
-    EXPECT_EQ(cursor->GetBlob(kBlobField, image.data(), 0, value.data(), 100, false), 13);
+    EXPECT_EQ(cursor->Blobs().GetBlob(kBlobField, image.data(), 0, value.data(), 100, false), 13);
     EXPECT_EQ(value, (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 8, 9}));
-    EXPECT_EQ(cursor->GetBlob(kBlobField, image.data(), 13, value.data(), 1, false), 0);
+    EXPECT_EQ(cursor->Blobs().GetBlob(kBlobField, image.data(), 13, value.data(), 1, false), 0);
     const size_t flag = cursor->GetFieldDefinition(kBlobField)->Offset;
     EXPECT_EQ(image[flag], FieldHasValue);
-    cursor->TruncateBlob(kBlobField, image.data(), 0, false);
+    cursor->Blobs().TruncateBlob(kBlobField, image.data(), 0, false);
     EXPECT_EQ(image[flag], FieldIsNull);
 }
 
@@ -274,11 +278,12 @@ TEST_F(BlobHandles, AtMost128OpenAtOnce) {
     auto cursor = Open();
     std::vector<std::vector<uint8_t>> images(129, std::vector<uint8_t>(cursor->GetRecordSize()));
     for (size_t i = 0; i < 128; ++i)
-        cursor->OpenBlob(kBlobField, images[i].data(), true, true, false, kBlobOpenRead);
-    EXPECT_EQ(ErrorOf([&] { cursor->OpenBlob(kBlobField, images[128].data(), true, true, false, 1); }),
-              QDB_OPENBLOBLIMIT);
-    cursor->FreeAllBlobs(false, true);
-    EXPECT_EQ(cursor->OpenBlobCount(), 0);
+        cursor->Blobs().OpenBlob(kBlobField, images[i].data(), true, true, false, kBlobOpenRead);
+    EXPECT_EQ(
+        ErrorOf([&] { cursor->Blobs().OpenBlob(kBlobField, images[128].data(), true, true, false, 1); }),
+        QDB_OPENBLOBLIMIT);
+    cursor->Blobs().FreeAllBlobs(false, true);
+    EXPECT_EQ(cursor->Blobs().OpenBlobCount(), 0);
 }
 
 TEST_F(BlobHandles, RewrittenRecordIsReadAgainFromItsSlot) {
@@ -292,9 +297,9 @@ TEST_F(BlobHandles, RewrittenRecordIsReadAgainFromItsSlot) {
     // Another writer saves a new value into the record's slot.
     std::vector<uint8_t> fresh = stale;
     const std::vector<uint8_t> value = Bytes(70, 2);
-    cursor->OpenBlob(kBlobField, fresh.data(), true, true, false, kBlobOpenReadWrite);
-    cursor->TruncateBlob(kBlobField, fresh.data(), 0, false);
-    cursor->PutBlob(kBlobField, fresh.data(), 0, value.data(), 70, false);
+    cursor->Blobs().OpenBlob(kBlobField, fresh.data(), true, true, false, kBlobOpenReadWrite);
+    cursor->Blobs().TruncateBlob(kBlobField, fresh.data(), 0, false);
+    cursor->Blobs().PutBlob(kBlobField, fresh.data(), 0, value.data(), 70, false);
     Save(*cursor, fresh);
     TRecord* record = nullptr;
     ASSERT_TRUE(cursor->GetRecord(1, false, kDirectionNone, record, false));
@@ -304,9 +309,9 @@ TEST_F(BlobHandles, RewrittenRecordIsReadAgainFromItsSlot) {
     cursor->PutRecord(record);
     cursor->FlushBuffers(true, false, true, false, true);
 
-    EXPECT_EQ(cursor->OpenBlob(kBlobField, stale.data(), true, false, false, kBlobOpenRead), 70);
+    EXPECT_EQ(cursor->Blobs().OpenBlob(kBlobField, stale.data(), true, false, false, kBlobOpenRead), 70);
     std::vector<uint8_t> read(70);
-    cursor->GetBlob(kBlobField, stale.data(), 0, read.data(), 70, false);
+    cursor->Blobs().GetBlob(kBlobField, stale.data(), 0, read.data(), 70, false);
     EXPECT_EQ(read, value);
 }
 
@@ -321,10 +326,10 @@ TEST_F(BlobHandles, RecordWritesSaveTheirBlobsAndReuseADeletedRecordsChain) {
     {
         auto cursor = Open();
         std::vector<uint8_t> image(cursor->GetRecordSize());
-        cursor->OpenBlob(kBlobField, image.data(), true, true, false, kBlobOpenReadWrite);
-        cursor->PutBlob(kBlobField, image.data(), 0, first.data(), int32_t(first.size()), false);
+        cursor->Blobs().OpenBlob(kBlobField, image.data(), true, true, false, kBlobOpenReadWrite);
+        cursor->Blobs().PutBlob(kBlobField, image.data(), 0, first.data(), int32_t(first.size()), false);
         cursor->AppendRecord(image.data());
-        EXPECT_EQ(cursor->OpenBlobCount(), 0);
+        EXPECT_EQ(cursor->Blobs().OpenBlobCount(), 0);
         EXPECT_EQ(cursor->GetPhysicalBlocksUsed(), 3);
     }
     {
@@ -336,11 +341,11 @@ TEST_F(BlobHandles, RecordWritesSaveTheirBlobsAndReuseADeletedRecordsChain) {
         EXPECT_EQ(ReadFirst(*cursor), first);
 
         ASSERT_EQ(cursor->GetCurrentRecord(stored.data(), true), 0);
-        cursor->OpenBlob(kBlobField, stored.data(), true, true, false, kBlobOpenReadWrite);
-        cursor->TruncateBlob(kBlobField, stored.data(), 0, false);
-        cursor->PutBlob(kBlobField, stored.data(), 0, second.data(), int32_t(second.size()), false);
+        cursor->Blobs().OpenBlob(kBlobField, stored.data(), true, true, false, kBlobOpenReadWrite);
+        cursor->Blobs().TruncateBlob(kBlobField, stored.data(), 0, false);
+        cursor->Blobs().PutBlob(kBlobField, stored.data(), 0, second.data(), int32_t(second.size()), false);
         cursor->ModifyRecord(stored.data());
-        EXPECT_EQ(cursor->OpenBlobCount(), 0);
+        EXPECT_EQ(cursor->Blobs().OpenBlobCount(), 0);
     }
     {
         auto cursor = Open();
@@ -353,8 +358,8 @@ TEST_F(BlobHandles, RecordWritesSaveTheirBlobsAndReuseADeletedRecordsChain) {
         EXPECT_EQ(cursor->GetTotalRecordCount(), 0);
 
         std::vector<uint8_t> image(cursor->GetRecordSize());
-        cursor->OpenBlob(kBlobField, image.data(), true, true, false, kBlobOpenReadWrite);
-        cursor->PutBlob(kBlobField, image.data(), 0, third.data(), int32_t(third.size()), false);
+        cursor->Blobs().OpenBlob(kBlobField, image.data(), true, true, false, kBlobOpenReadWrite);
+        cursor->Blobs().PutBlob(kBlobField, image.data(), 0, third.data(), int32_t(third.size()), false);
         cursor->AppendRecord(image.data());
         EXPECT_EQ(cursor->GetPhysicalRecordsUsed(), 1);
         EXPECT_EQ(cursor->GetPhysicalBlocksUsed(), 3);

@@ -6,6 +6,7 @@
 #include "CursorTestSupport.h"
 #include "IndexTestSupport.h"
 #include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
 
 using namespace qdb;
@@ -32,9 +33,10 @@ class BlobHeaderRepair : public ::testing::Test, protected EngineFixture {
         for (int32_t i = 0; i < 3; ++i) {
             std::vector<uint8_t> image(cursor->GetRecordSize());
             std::vector<uint8_t> value(1000, uint8_t('a' + i));
-            cursor->OpenBlob(kBlobRepairField, image.data(), true, true, false, kBlobOpenReadWrite);
-            cursor->PutBlob(kBlobRepairField, image.data(), 0, value.data(), int32_t(value.size()), false);
-            cursor->SaveRecordBlobs(image.data(), false, false);
+            cursor->Blobs().OpenBlob(kBlobRepairField, image.data(), true, true, false, kBlobOpenReadWrite);
+            cursor->Blobs().PutBlob(kBlobRepairField, image.data(), 0, value.data(), int32_t(value.size()),
+                                    false);
+            cursor->Blobs().SaveRecordBlobs(image.data(), false, false);
             StoreRecord(*cursor, image.data());
         }
         cursor->CloseCursor();
@@ -103,8 +105,9 @@ TEST_F(BlobHeaderRepair, StrayBytesAfterTheLastBlockAreReportedThenCut) {
     std::vector<uint8_t> image(cursor->GetRecordSize());
     cursor->SetToBegin();
     ASSERT_EQ(cursor->GetNextRecord(image.data()), 0);
-    EXPECT_EQ(cursor->OpenBlob(kBlobRepairField, image.data(), true, false, false, kBlobOpenRead), 1000);
-    cursor->FreeBlob(kBlobRepairField, image.data(), false);
+    EXPECT_EQ(cursor->Blobs().OpenBlob(kBlobRepairField, image.data(), true, false, false, kBlobOpenRead),
+              1000);
+    cursor->Blobs().FreeBlob(kBlobRepairField, image.data(), false);
 }
 
 TEST_F(BlobHeaderRepair, BlockCountDisagreeingWithTheSizeIsSet) {

@@ -7,6 +7,7 @@
 #include "IndexTestSupport.h"
 #include "dbengine/components/EQDBEngineError.h"
 #include "dbengine/cursor/TCachedUpdates.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/error/EngineErrorCodes.h"
 
 using namespace qdb;
@@ -32,8 +33,8 @@ class CachedUpdates : public ::testing::Test, protected IndexFixture {
         cursor.InitRecord(record.data());
         SetInt(cursor, record.data(), 1, n);
         SetText(cursor, record.data(), 2, name);
-        cursor.OpenBlob(3, record.data(), true, true, false, kBlobOpenReadWrite);
-        cursor.PutBlob(3, record.data(), 0, memo.data(), int32_t(memo.size()), false);
+        cursor.Blobs().OpenBlob(3, record.data(), true, true, false, kBlobOpenReadWrite);
+        cursor.Blobs().PutBlob(3, record.data(), 0, memo.data(), int32_t(memo.size()), false);
         cursor.AppendRecord(record.data());
     }
     // Stands on record n and hands its image, read for an edit, to the change.
@@ -64,10 +65,10 @@ class CachedUpdates : public ::testing::Test, protected IndexFixture {
         std::vector<uint8_t> record(cursor.GetRecordSize());
         cursor.SetToBegin();
         while (cursor.GetNextRecord(record.data()) == 0) {
-            const int32_t size = cursor.OpenBlob(3, record.data(), true, false, false, kBlobOpenRead);
+            const int32_t size = cursor.Blobs().OpenBlob(3, record.data(), true, false, false, kBlobOpenRead);
             std::string memo(size_t(size), '\0');
-            if (size > 0) cursor.GetBlob(3, record.data(), 0, memo.data(), size, false);
-            cursor.FreeBlob(3, record.data(), false);
+            if (size > 0) cursor.Blobs().GetBlob(3, record.data(), 0, memo.data(), size, false);
+            cursor.Blobs().FreeBlob(3, record.data(), false);
             rows[GetInt(cursor, record.data(), 1)] = GetText(cursor, record.data(), 2) + "/" + memo;
         }
         return rows;
@@ -116,9 +117,9 @@ TEST_F(CachedUpdates, EditsInTheCacheReachTheBaseOnlyWhenApplied) {
     Rename(*cache, 2, "uusi");
     OnRecord(*cache, 4, true, [&](uint8_t* record) {
         const std::string memo = "muutettu";
-        cache->OpenBlob(3, record, true, true, false, kBlobOpenReadWrite);
-        cache->TruncateBlob(3, record, 0, false);
-        cache->PutBlob(3, record, 0, memo.data(), int32_t(memo.size()), false);
+        cache->Blobs().OpenBlob(3, record, true, true, false, kBlobOpenReadWrite);
+        cache->Blobs().TruncateBlob(3, record, 0, false);
+        cache->Blobs().PutBlob(3, record, 0, memo.data(), int32_t(memo.size()), false);
         cache->ModifyRecord(record);
     });
     Delete(*cache, 3);

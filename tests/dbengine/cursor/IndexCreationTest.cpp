@@ -7,6 +7,7 @@
 
 #include "IndexSizeChecks.h"
 #include "IndexTestSupport.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 
 using namespace qdb;
 using namespace qdb::cursortest;
@@ -161,9 +162,9 @@ TEST_F(IndexCreation, ARemovedDuplicateKeepsItsEmptiedBlobChainForTheSlot) {
     for (int32_t n : {1, 1}) {
         cursor->InitRecord(record.data());
         SetInt(*cursor, record.data(), 1, n);
-        cursor->OpenBlob(2, record.data(), true, true, false, kBlobOpenReadWrite);
-        cursor->PutBlob(2, record.data(), 0, value.data(), int32_t(value.size()), false);
-        cursor->SaveRecordBlobs(record.data(), false, false);
+        cursor->Blobs().OpenBlob(2, record.data(), true, true, false, kBlobOpenReadWrite);
+        cursor->Blobs().PutBlob(2, record.data(), 0, value.data(), int32_t(value.size()), false);
+        cursor->Blobs().SaveRecordBlobs(record.data(), false, false);
         cursor->AppendRecord(record.data(), false);
     }
     const int32_t blocks = cursor->GetPhysicalBlocksUsed();

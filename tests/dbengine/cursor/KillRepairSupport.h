@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "IndexTestSupport.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TTableRepair.h"
 
 namespace qdb::cursortest {
@@ -58,8 +59,8 @@ inline void AppendRow(TDataCursor& cursor, std::vector<uint8_t>& image, int32_t 
     SetInt(cursor, image.data(), 1, n);
     SetText(cursor, image.data(), kText, TextOf(value));
     const std::string memo(200 + value % 1500, char('a' + value % 26));
-    cursor.OpenBlob(kMemo, image.data(), true, true, false, kBlobOpenReadWrite);
-    cursor.PutBlob(kMemo, image.data(), 0, memo.data(), int32_t(memo.size()), false);
+    cursor.Blobs().OpenBlob(kMemo, image.data(), true, true, false, kBlobOpenReadWrite);
+    cursor.Blobs().PutBlob(kMemo, image.data(), 0, memo.data(), int32_t(memo.size()), false);
     cursor.AppendRecord(image.data(), false);
 }
 

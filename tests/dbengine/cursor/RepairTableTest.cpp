@@ -12,6 +12,7 @@
 
 #include "IndexTestSupport.h"
 #include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TFilter.h"
 #include "dbengine/cursor/TTableRepair.h"
 #include "dbengine/cursor/TWordIndex.h"
@@ -55,8 +56,8 @@ class RepairTable : public ::testing::Test, protected IndexFixture {
             SetInt(*cursor, image.data(), 1, n);
             SetText(*cursor, image.data(), 2, "nimi " + std::to_string(n % 7));
             const std::string memo = MemoOf(n);
-            cursor->OpenBlob(kRepairMemo, image.data(), true, true, false, kBlobOpenReadWrite);
-            cursor->PutBlob(kRepairMemo, image.data(), 0, memo.data(), int32_t(memo.size()), false);
+            cursor->Blobs().OpenBlob(kRepairMemo, image.data(), true, true, false, kBlobOpenReadWrite);
+            cursor->Blobs().PutBlob(kRepairMemo, image.data(), 0, memo.data(), int32_t(memo.size()), false);
             cursor->AppendRecord(image.data(), false);
         }
         recordSize_ = cursor->GetRecordSize();
@@ -125,10 +126,10 @@ class RepairTable : public ::testing::Test, protected IndexFixture {
         cursor->SetToBegin();
         while (cursor->GetNextRecord(image.data()) == 0) {
             const int32_t size =
-                cursor->OpenBlob(kRepairMemo, image.data(), true, false, false, kBlobOpenRead);
+                cursor->Blobs().OpenBlob(kRepairMemo, image.data(), true, false, false, kBlobOpenRead);
             std::string memo(size_t(std::max(size, 0)), '\0');
-            if (size > 0) cursor->GetBlob(kRepairMemo, image.data(), 0, memo.data(), size, false);
-            cursor->FreeBlob(kRepairMemo, image.data(), false);
+            if (size > 0) cursor->Blobs().GetBlob(kRepairMemo, image.data(), 0, memo.data(), size, false);
+            cursor->Blobs().FreeBlob(kRepairMemo, image.data(), false);
             rows[GetInt(*cursor, image.data(), 1)] = memo;
         }
         EXPECT_EQ(cursor->GetTotalRecordCount(), int32_t(rows.size()));
@@ -395,8 +396,8 @@ class RepairWordIndex : public RepairTable {
             SetInt(*cursor, image.data(), 1, n);
             SetText(*cursor, image.data(), 2, "nimi " + std::to_string(n % 3));
             const std::string memo = WordMemo(n);
-            cursor->OpenBlob(kRepairMemo, image.data(), true, true, false, kBlobOpenReadWrite);
-            cursor->PutBlob(kRepairMemo, image.data(), 0, memo.data(), int32_t(memo.size()), false);
+            cursor->Blobs().OpenBlob(kRepairMemo, image.data(), true, true, false, kBlobOpenReadWrite);
+            cursor->Blobs().PutBlob(kRepairMemo, image.data(), 0, memo.data(), int32_t(memo.size()), false);
             cursor->AppendRecord(image.data(), false);
         }
         recordSize_ = cursor->GetRecordSize();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CursorTestSupport.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TTableOperations.h"
 
 using namespace qdb;
@@ -209,9 +210,9 @@ TEST_F(TableOperations, EmptyingKeepsTheStructureAndDropsTheContents) {
         const std::vector<uint8_t> value(2000, 'x');
         for (int32_t n = 1; n <= 20; ++n) {
             cursor->PutField(1, image.data(), &n);
-            cursor->OpenBlob(2, image.data(), true, true, false, kBlobOpenReadWrite);
-            cursor->PutBlob(2, image.data(), 0, value.data(), int32_t(value.size()), false);
-            cursor->SaveRecordBlobs(image.data(), false, false);
+            cursor->Blobs().OpenBlob(2, image.data(), true, true, false, kBlobOpenReadWrite);
+            cursor->Blobs().PutBlob(2, image.data(), 0, value.data(), int32_t(value.size()), false);
+            cursor->Blobs().SaveRecordBlobs(image.data(), false, false);
             StoreRecord(*cursor, image.data());
             std::fill(image.begin(), image.end(), 0);
         }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "IndexTestSupport.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TTableStream.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TRecord.h"
@@ -47,8 +48,8 @@ class TableStream : public ::testing::Test, protected IndexFixture {
         CreateIndexedTable(directory_, "kohde", EveryType(), {});
     }
     void Blob(TDataCursor& cursor, uint8_t* record, uint16_t field, const std::string& value) {
-        cursor.OpenBlob(field, record, true, true, false, kBlobOpenReadWrite);
-        cursor.PutBlob(field, record, 0, value.data(), int32_t(value.size()), false);
+        cursor.Blobs().OpenBlob(field, record, true, true, false, kBlobOpenReadWrite);
+        cursor.Blobs().PutBlob(field, record, 0, value.data(), int32_t(value.size()), false);
     }
     void Fill(TDataCursor& cursor, int n) {
         std::vector<uint8_t> r(cursor.GetRecordSize());
@@ -83,7 +84,7 @@ class TableStream : public ::testing::Test, protected IndexFixture {
         cursor.PutField(14, r.data(), var);
         const int64_t large = int64_t(1) << (40 + n);
         cursor.PutField(15, r.data(), &large);
-        cursor.SaveRecordBlobs(r.data(), false, false);
+        cursor.Blobs().SaveRecordBlobs(r.data(), false, false);
         cursor.AppendRecord(r.data());
     }
     // Every field of every record in order, BLOBs by content.
@@ -106,10 +107,11 @@ class TableStream : public ::testing::Test, protected IndexFixture {
                 if (isNull) {
                     row += "NULL";
                 } else if (field.DataType == NativeType::Blob) {
-                    const int32_t size = cursor.OpenBlob(n, r.data(), true, false, false, kBlobOpenRead);
+                    const int32_t size =
+                        cursor.Blobs().OpenBlob(n, r.data(), true, false, false, kBlobOpenRead);
                     std::string value(size_t(size), '\0');
-                    cursor.GetBlob(n, r.data(), 0, value.data(), size, false);
-                    cursor.FreeBlob(n, r.data(), false);
+                    cursor.Blobs().GetBlob(n, r.data(), 0, value.data(), size, false);
+                    cursor.Blobs().FreeBlob(n, r.data(), false);
                     row += value;
                 } else {
                     row.append(reinterpret_cast<const char*>(r.data() + field.Offset + 1), field.PhysicalSize);
@@ -231,7 +233,7 @@ TEST_F(TableStream, DamagedAndTruncatedStreamsGiveTheirErrors) {
             EXPECT_EQ(code, QDB_LOADSTREAMERROR) << size;
             messages.insert(message_);
         }
-        EXPECT_EQ(target->OpenBlobCount(), 0) << size;
+        EXPECT_EQ(target->Blobs().OpenBlobCount(), 0) << size;
     }
     for (const char* text : {"Invalid NULL byte in stream data", "Invalid data value in stream data",
                              "Invalid BLOB field size in stream data", "Invalid BLOB data value in stream data"}) {
@@ -281,7 +283,7 @@ TEST_F(TableStream, RefusedLoadsOfAnEmptyMemoLeaveNoBlobOpen) {
     auto target = Open("kohde", true);
     for (int round = 0; round < 200; ++round) {
         ASSERT_EQ(Load(*target, stream, 0, stream.size()), QDB_LOADSTREAMERROR) << round;
-        ASSERT_EQ(target->OpenBlobCount(), 0) << round;
+        ASSERT_EQ(target->Blobs().OpenBlobCount(), 0) << round;
     }
     EXPECT_EQ(Load(*target, full, 0, full.size()), 0) << message_;
     EXPECT_EQ(target->GetRecordCount(), 1);

@@ -5,6 +5,7 @@
 
 #include "FilterTestSupport.h"
 #include "IndexTestSupport.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/error/EngineErrorCodes.h"
@@ -26,9 +27,9 @@ class TextIndex : public ::testing::Test, protected FilterFixture {
         plain = Open("vertailu");
     }
     static void PutMemo(TDataCursor& cursor, uint8_t* record, const std::string& text) {
-        cursor.OpenBlob(3, record, true, true, false, kBlobOpenReadWrite);
-        cursor.TruncateBlob(3, record, 0, false);
-        cursor.PutBlob(3, record, 0, text.data(), int32_t(text.size()), false);
+        cursor.Blobs().OpenBlob(3, record, true, true, false, kBlobOpenReadWrite);
+        cursor.Blobs().TruncateBlob(3, record, 0, false);
+        cursor.Blobs().PutBlob(3, record, 0, text.data(), int32_t(text.size()), false);
     }
     static void Append(TDataCursor& cursor, int32_t n, const std::string& name, const std::string& memo) {
         std::vector<uint8_t> record(cursor.GetRecordSize());

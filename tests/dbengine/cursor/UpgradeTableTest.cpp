@@ -9,6 +9,7 @@
 
 #include "IndexTestSupport.h"
 #include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TTableRepair.h"
 
 using namespace qdb;
@@ -225,10 +226,10 @@ TEST_F(UpgradeTable, EveryOlderVersionUpgradesAndReadsBack) {
             EXPECT_EQ(GetInt(*cursor, image.data(), 1), row.id);
             EXPECT_EQ(GetInt(*cursor, image.data(), 2), row.n);
             EXPECT_EQ(GetText(*cursor, image.data(), 3), row.name);
-            const int32_t size = cursor->OpenBlob(4, image.data(), true, false, false, kBlobOpenRead);
+            const int32_t size = cursor->Blobs().OpenBlob(4, image.data(), true, false, false, kBlobOpenRead);
             std::string memo(size_t(std::max(size, 0)), '\0');
-            if (size > 0) cursor->GetBlob(4, image.data(), 0, memo.data(), size, false);
-            cursor->FreeBlob(4, image.data(), false);
+            if (size > 0) cursor->Blobs().GetBlob(4, image.data(), 0, memo.data(), size, false);
+            cursor->Blobs().FreeBlob(4, image.data(), false);
             EXPECT_EQ(memo, row.memo) << row.id;
         }
         // The secondary index was rebuilt over every row.

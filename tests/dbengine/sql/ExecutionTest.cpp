@@ -14,6 +14,7 @@
 #include "../cursor/CursorTestSupport.h"
 #include "../cursor/IndexTestSupport.h"
 #include "SqlTestSupport.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 
 using namespace qdb;
@@ -936,8 +937,8 @@ TEST_F(Execution, MemoColumnsTakeTextsWithoutTheTerminatorAndNullEmptiesThem) {
         std::vector<uint8_t> record(cursor->GetRecordSize());
         cursor->SetToBegin();
         EXPECT_EQ(cursor->GetNextRecord(record.data()), 0);
-        const int32_t bytes = cursor->OpenBlob(2, record.data(), false, false, false, kBlobOpenRead);
-        cursor->FreeBlob(2, record.data(), false);
+        const int32_t bytes = cursor->Blobs().OpenBlob(2, record.data(), false, false, false, kBlobOpenRead);
+        cursor->Blobs().FreeBlob(2, record.data(), false);
         return bytes;
     };
     EXPECT_EQ(size(), 17);  // the UTF-8 bytes as given

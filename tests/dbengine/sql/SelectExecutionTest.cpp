@@ -17,6 +17,7 @@
 #include "../cursor/CursorTestSupport.h"
 #include "../cursor/IndexTestSupport.h"
 #include "SqlTestSupport.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/util/QdbNumbers.h"
 
@@ -71,10 +72,10 @@ std::string RowText(TDataCursor& cursor, uint8_t* record) {
             }
             case NativeType::Blob: {
                 const int32_t size =
-                    cursor.OpenBlob(field->FieldNo, record, false, false, false, kBlobOpenRead);
+                    cursor.Blobs().OpenBlob(field->FieldNo, record, false, false, false, kBlobOpenRead);
                 std::string bytes(size_t(size), '\0');
-                if (size > 0) cursor.GetBlob(field->FieldNo, record, 0, bytes.data(), size, false);
-                cursor.FreeBlob(field->FieldNo, record, false);
+                if (size > 0) cursor.Blobs().GetBlob(field->FieldNo, record, 0, bytes.data(), size, false);
+                cursor.Blobs().FreeBlob(field->FieldNo, record, false);
                 out << bytes;
                 break;
             }

@@ -9,6 +9,7 @@
 
 #include "../cursor/FilterTestSupport.h"
 #include "SqlTestSupport.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 
 using namespace qdb;
 using namespace qdb::filtertest;
@@ -46,9 +47,9 @@ class TextSearchStatements : public ::testing::Test, protected FilterFixture {
         cursor.InitRecord(record.data());
         cursor.PutField(1, record.data(), &n);
         cursor.PutField(2, record.data(), name.c_str());
-        cursor.OpenBlob(3, record.data(), true, true, false, kBlobOpenReadWrite);
-        cursor.TruncateBlob(3, record.data(), 0, false);
-        cursor.PutBlob(3, record.data(), 0, memo.data(), int32_t(memo.size()), false);
+        cursor.Blobs().OpenBlob(3, record.data(), true, true, false, kBlobOpenReadWrite);
+        cursor.Blobs().TruncateBlob(3, record.data(), 0, false);
+        cursor.Blobs().PutBlob(3, record.data(), 0, memo.data(), int32_t(memo.size()), false);
         cursor.AppendRecord(record.data());
     }
     std::vector<int32_t> FilterAnswer(const std::string& table, const std::string& condition) {

@@ -18,6 +18,7 @@
 #include "../sql/SqlTestSupport.h"
 #include "SqlitePeer.h"
 #include "dbengine/components/EQDBEngineError.h"
+#include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/sql/TQueryStatement.h"
 #include "dbengine/util/QdbNumbers.h"
@@ -85,10 +86,10 @@ std::string QdbRow(TDataCursor& cursor, uint8_t* record) {
             }
             case NativeType::Blob: {
                 const int32_t size =
-                    cursor.OpenBlob(field->FieldNo, record, false, false, false, kBlobOpenRead);
+                    cursor.Blobs().OpenBlob(field->FieldNo, record, false, false, false, kBlobOpenRead);
                 std::string bytes(size_t(size), '\0');
-                if (size > 0) cursor.GetBlob(field->FieldNo, record, 0, bytes.data(), size, false);
-                cursor.FreeBlob(field->FieldNo, record, false);
+                if (size > 0) cursor.Blobs().GetBlob(field->FieldNo, record, 0, bytes.data(), size, false);
+                cursor.Blobs().FreeBlob(field->FieldNo, record, false);
                 row += bytes;
                 break;
             }

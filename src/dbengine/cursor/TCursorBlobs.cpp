@@ -3,6 +3,8 @@
 // blocks in the BLOB file. A chain is tied to the record that points to it by
 // the BLOB signature in its first block; a reader whose image carries another
 // signature knows that the record was rewritten meanwhile.
+#include "dbengine/cursor/TCursorBlobs.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -68,17 +70,22 @@ class TBlockHold {
 
 }  // namespace
 
+TCursorBlobs& TCursorBlobs::Of(TDataCursor& cursor) {
+    return cursor.Blobs();
+}
+
 // --- Handles -----------------------------------------------------------------------------------
 
-TFieldDefinition& TDataCursor::BlobFieldDefinition(uint16_t field, bool physical) {
-    TFieldDefinition* definition = physical ? GetPhysicalFieldDefinition(field) : GetFieldDefinition(field);
-    if (definition->DataType != NativeType::Blob) Raise(QDB_NOTABLOB, definition->Name);
+TFieldDefinition& TCursorBlobs::BlobFieldDefinition(uint16_t field, bool physical) {
+    TFieldDefinition* definition =
+        physical ? cursor_.GetPhysicalFieldDefinition(field) : cursor_.GetFieldDefinition(field);
+    if (definition->DataType != NativeType::Blob) cursor_.Raise(QDB_NOTABLOB, definition->Name);
     return *definition;
 }
 
-bool TDataCursor::ValidBlobBufferHandle(int32_t handle, int32_t& index) {
-    for (size_t i = 0; i < blobBuffers_.size(); ++i) {
-        if (blobBuffers_[i]->Handle == handle) {
+bool TCursorBlobs::ValidBlobBufferHandle(int32_t handle, int32_t& index) {
+    for (size_t i = 0; i < buffers_.size(); ++i) {
+        if (buffers_[i]->Handle == handle) {
             index = int32_t(i);
             return true;
         }
@@ -87,74 +94,75 @@ bool TDataCursor::ValidBlobBufferHandle(int32_t handle, int32_t& index) {
     return false;
 }
 
-void TDataCursor::VerifyBlobHandle(int32_t& value, int32_t& index) {
+void TCursorBlobs::VerifyBlobHandle(int32_t& value, int32_t& index) {
     const int64_t handle = -int64_t(value);
     if (handle <= 0 || handle > std::numeric_limits<int32_t>::max() ||
         !ValidBlobBufferHandle(int32_t(handle), index))
-        Raise(QDB_INVALIDBLOBHANDLE);
+        cursor_.Raise(QDB_INVALIDBLOBHANDLE);
     value = int32_t(handle);
 }
 
-bool TDataCursor::ValidBlobHandle(uint16_t field, const uint8_t* record, bool physical) {
+bool TCursorBlobs::ValidBlobHandle(uint16_t field, const uint8_t* record, bool physical) {
     const int32_t value = BlobFieldValue(BlobFieldDefinition(field, physical), record);
     int32_t index;
     return value < 0 && value != std::numeric_limits<int32_t>::min() && ValidBlobBufferHandle(-value, index);
 }
 
-TBlobBuffer* TDataCursor::OpenBufferOf(const TFieldDefinition& field, const uint8_t* record) {
+TBlobBuffer* TCursorBlobs::OpenBufferOf(const TFieldDefinition& field, const uint8_t* record) {
     const int32_t value = BlobFieldValue(field, record);
     int32_t index;
     if (value >= 0 || value == std::numeric_limits<int32_t>::min() || !ValidBlobBufferHandle(-value, index))
         return nullptr;
-    return blobBuffers_[size_t(index)].get();
+    return buffers_[size_t(index)].get();
 }
 
-TBlobBuffer& TDataCursor::BufferOf(const TFieldDefinition& field, const uint8_t* record) {
+TBlobBuffer& TCursorBlobs::BufferOf(const TFieldDefinition& field, const uint8_t* record) {
     int32_t value = BlobFieldValue(field, record);
     int32_t index;
     VerifyBlobHandle(value, index);
-    return *blobBuffers_[size_t(index)];
+    return *buffers_[size_t(index)];
 }
 
-int32_t TDataCursor::NewBlobHandle() {
+int32_t TCursorBlobs::NewBlobHandle() {
     int32_t index;
     do {
-        lastBlobHandle_ = lastBlobHandle_ >= std::numeric_limits<int32_t>::max() ? 1 : lastBlobHandle_ + 1;
-    } while (ValidBlobBufferHandle(lastBlobHandle_, index));
-    return lastBlobHandle_;
+        lastHandle_ = lastHandle_ >= std::numeric_limits<int32_t>::max() ? 1 : lastHandle_ + 1;
+    } while (ValidBlobBufferHandle(lastHandle_, index));
+    return lastHandle_;
 }
 
-void TDataCursor::WriteBlobHandle(const TBlobBuffer& buffer, const TFieldDefinition& field, uint8_t* record) {
+void TCursorBlobs::WriteBlobHandle(const TBlobBuffer& buffer, const TFieldDefinition& field,
+                                   uint8_t* record) {
     PutBlobFieldValue(field, record, -buffer.Handle);
     record[field.Offset] = buffer.Size() > 0 ? FieldHasValue : FieldIsNull;
 }
 
-void TDataCursor::ReleaseBuffer(int32_t index, const TFieldDefinition& field, uint8_t* record) {
-    PutBlobFieldValue(field, record, blobBuffers_[size_t(index)]->FirstBlockNumber);
-    blobBuffers_.erase(blobBuffers_.begin() + index);
+void TCursorBlobs::ReleaseBuffer(int32_t index, const TFieldDefinition& field, uint8_t* record) {
+    PutBlobFieldValue(field, record, buffers_[size_t(index)]->FirstBlockNumber);
+    buffers_.erase(buffers_.begin() + index);
 }
 
 // --- Opening and freeing -------------------------------------------------------------------------
 
-int32_t TDataCursor::OpenBlob(uint16_t field, uint8_t* record, bool noRemoteRequest, bool temporary,
-                              bool physical, uint8_t mode) {
-    if (GetIsRemote())
-        return TRemoteCursorForwarder(*this).RemoteOpenBlob(field, record, noRemoteRequest, temporary,
-                                                            physical, mode);
-    TReadOperation operation(*this);
+int32_t TCursorBlobs::OpenBlob(uint16_t field, uint8_t* record, bool noRemoteRequest, bool temporary,
+                               bool physical, uint8_t mode) {
+    if (cursor_.GetIsRemote())
+        return TRemoteCursorForwarder(cursor_).RemoteOpenBlob(field, record, noRemoteRequest, temporary,
+                                                              physical, mode);
+    TDataCursor::TReadOperation operation(cursor_);
     const TFieldDefinition& definition = BlobFieldDefinition(field, physical);
     const int32_t value = BlobFieldValue(definition, record);
     if (value < 0) {
         TBlobBuffer* open = OpenBufferOf(definition, record);
-        if (!open) Raise(QDB_INVALIDBLOBOFFSET);
+        if (!open) cursor_.Raise(QDB_INVALIDBLOBOFFSET);
         if (mode == kBlobOpenReadWrite && open->Temporary && !temporary)
             open->Temporary = false;
         else
             open->IncUseCount();
         return open->Size();
     }
-    if (blobBuffers_.size() >= kMaxOpenBlobs) Raise(QDB_OPENBLOBLIMIT);
-    auto buffer = std::make_unique<TBlobBuffer>(Engine(), definition);
+    if (buffers_.size() >= kMaxOpenBlobs) cursor_.Raise(QDB_OPENBLOBLIMIT);
+    auto buffer = std::make_unique<TBlobBuffer>(cursor_.Engine(), definition);
     buffer->FirstBlockNumber = value;
     buffer->RecordNumber = GetRecordNo(record);
     buffer->OpenMode = mode;
@@ -165,51 +173,53 @@ int32_t TDataCursor::OpenBlob(uint16_t field, uint8_t* record, bool noRemoteRequ
     if (changed) RereadBlobOfRecord(*buffer, definition, record);
     buffer->UseCount = 1;
     buffer->Handle = NewBlobHandle();
-    blobBuffers_.push_back(std::move(buffer));
-    WriteBlobHandle(*blobBuffers_.back(), definition, record);
-    return blobBuffers_.back()->Size();
+    buffers_.push_back(std::move(buffer));
+    WriteBlobHandle(*buffers_.back(), definition, record);
+    return buffers_.back()->Size();
 }
 
 // The record was rewritten since the image was read: when it is still the
 // same record, its chain is the one to read.
-void TDataCursor::RereadBlobOfRecord(TBlobBuffer& buffer, const TFieldDefinition& field, uint8_t* record) {
-    if (buffer.RecordNumber < 1 || buffer.RecordNumber > GetPhysicalRecordsUsed()) Raise(QDB_KEYORRECDELETED);
+void TCursorBlobs::RereadBlobOfRecord(TBlobBuffer& buffer, const TFieldDefinition& field, uint8_t* record) {
+    if (buffer.RecordNumber < 1 || buffer.RecordNumber > cursor_.GetPhysicalRecordsUsed())
+        cursor_.Raise(QDB_KEYORRECDELETED);
     TRecord* stored = nullptr;
-    while (!GetRecord(buffer.RecordNumber, false, kDirectionNone, stored, false)) {
+    while (!cursor_.GetRecord(buffer.RecordNumber, false, kDirectionNone, stored, false)) {
     }
-    TRecordHold hold(*this, stored);
+    TRecordHold hold(cursor_, stored);
     if (stored->GetStatus() == kRecordDeleted || stored->GetID() != GetRecordID(record))
-        Raise(QDB_KEYORRECDELETED);
+        cursor_.Raise(QDB_KEYORRECDELETED);
     const size_t at = size_t(field.Offset) + kBlobBlockOffset;
     std::memcpy(record + at, stored->Data() + at, 8);
     buffer.FirstBlockNumber = BlobFieldValue(field, record);
     buffer.BlobSignature = ReadInt32LE(record + field.Offset + kBlobSignatureOffset);
     bool changed = false;
     ReadBlob(buffer, changed);
-    if (changed) Raise(QDB_MEMOCORRUPT);
+    if (changed) cursor_.Raise(QDB_MEMOCORRUPT);
 }
 
-void TDataCursor::FreeBlob(uint16_t field, uint8_t* record, bool physical) {
-    if (GetIsRemote()) return TRemoteCursorForwarder(*this).RemoteFreeBlob(field, record, physical);
+void TCursorBlobs::FreeBlob(uint16_t field, uint8_t* record, bool physical) {
+    if (cursor_.GetIsRemote()) return TRemoteCursorForwarder(cursor_).RemoteFreeBlob(field, record, physical);
     const TFieldDefinition& definition = BlobFieldDefinition(field, physical);
     int32_t value = BlobFieldValue(definition, record);
     int32_t index;
     VerifyBlobHandle(value, index);
-    TBlobBuffer& buffer = *blobBuffers_[size_t(index)];
+    TBlobBuffer& buffer = *buffers_[size_t(index)];
     buffer.DecUseCount();
     if (buffer.UseCount == 0) ReleaseBuffer(index, definition, record);
 }
 
-void TDataCursor::FreeAllBlobs(bool all, bool noRemoteRequest) {
-    if (GetIsRemote()) return TRemoteCursorForwarder(*this).RemoteFreeAllBlobs(all, noRemoteRequest);
-    for (size_t i = blobBuffers_.size(); i-- > 0;) {
-        if (all || blobBuffers_[i]->Temporary) blobBuffers_.erase(blobBuffers_.begin() + int64_t(i));
+void TCursorBlobs::FreeAllBlobs(bool all, bool noRemoteRequest) {
+    if (cursor_.GetIsRemote())
+        return TRemoteCursorForwarder(cursor_).RemoteFreeAllBlobs(all, noRemoteRequest);
+    for (size_t i = buffers_.size(); i-- > 0;) {
+        if (all || buffers_[i]->Temporary) buffers_.erase(buffers_.begin() + int64_t(i));
     }
 }
 
-void TDataCursor::CancelAllBlobs(uint8_t* record) {
+void TCursorBlobs::CancelAllBlobs(uint8_t* record) {
     // An open empty BLOB is marked null but holds its handle all the same.
-    ForEachBlobField(*this, true, [&](uint16_t, const TFieldDefinition& field) {
+    ForEachBlobField(cursor_, true, [&](uint16_t, const TFieldDefinition& field) {
         TBlobBuffer* buffer = OpenBufferOf(field, record);
         if (!buffer || (buffer->Modified && !buffer->Temporary)) return;
         int32_t index;
@@ -218,14 +228,14 @@ void TDataCursor::CancelAllBlobs(uint8_t* record) {
     });
 }
 
-void TDataCursor::CreateBlobCopies(uint8_t* record, bool physical) {
-    ForEachBlobField(*this, physical, [&](uint16_t position, const TFieldDefinition&) {
+void TCursorBlobs::CreateBlobCopies(uint8_t* record, bool physical) {
+    ForEachBlobField(cursor_, physical, [&](uint16_t position, const TFieldDefinition&) {
         OpenBlob(position, record, true, false, physical, kBlobOpenCopy);
     });
 }
 
-void TDataCursor::FreeBlobCopies(uint8_t* record, bool physical) {
-    ForEachBlobField(*this, physical, [&](uint16_t, const TFieldDefinition& field) {
+void TCursorBlobs::FreeBlobCopies(uint8_t* record, bool physical) {
+    ForEachBlobField(cursor_, physical, [&](uint16_t, const TFieldDefinition& field) {
         TBlobBuffer* buffer = OpenBufferOf(field, record);
         if (!buffer) return;
         buffer->DecUseCount();
@@ -238,23 +248,23 @@ void TDataCursor::FreeBlobCopies(uint8_t* record, bool physical) {
 
 // --- The value in memory ----------------------------------------------------------------------
 
-int32_t TDataCursor::GetBlob(uint16_t field, const uint8_t* record, int32_t offset, void* destination,
-                             int32_t length, bool physical) {
+int32_t TCursorBlobs::GetBlob(uint16_t field, const uint8_t* record, int32_t offset, void* destination,
+                              int32_t length, bool physical) {
     const TBlobBuffer& buffer = BufferOf(BlobFieldDefinition(field, physical), record);
-    if (offset < 0) Raise(QDB_INVALIDBLOBOFFSET);
+    if (offset < 0) cursor_.Raise(QDB_INVALIDBLOBOFFSET);
     if (length <= 0 || offset >= buffer.Size()) return 0;
     const int32_t count = std::min(length, buffer.Size() - offset);
     std::memcpy(destination, buffer.Data() + offset, size_t(count));
     return count;
 }
 
-void TDataCursor::PutBlob(uint16_t field, uint8_t* record, int32_t offset, const void* source, int32_t length,
-                          bool physical) {
+void TCursorBlobs::PutBlob(uint16_t field, uint8_t* record, int32_t offset, const void* source,
+                           int32_t length, bool physical) {
     const TFieldDefinition& definition = BlobFieldDefinition(field, physical);
     TBlobBuffer& buffer = BufferOf(definition, record);
     if (buffer.OpenMode != kBlobOpenReadWrite) return;
-    if (offset < 0) Raise(QDB_INVALIDBLOBOFFSET);
-    if (length < 0 || int64_t(offset) + length > kMaxBlobSize) Raise(QDB_INVALIDBLOBLEN);
+    if (offset < 0) cursor_.Raise(QDB_INVALIDBLOBOFFSET);
+    if (length < 0 || int64_t(offset) + length > kMaxBlobSize) cursor_.Raise(QDB_INVALIDBLOBLEN);
     buffer.Modified = true;
     const auto* bytes = static_cast<const uint8_t*>(source);
     if (offset == buffer.Size()) {
@@ -267,35 +277,35 @@ void TDataCursor::PutBlob(uint16_t field, uint8_t* record, int32_t offset, const
     WriteBlobHandle(buffer, definition, record);
 }
 
-void TDataCursor::TruncateBlob(uint16_t field, uint8_t* record, int32_t newSize, bool physical) {
+void TCursorBlobs::TruncateBlob(uint16_t field, uint8_t* record, int32_t newSize, bool physical) {
     const TFieldDefinition& definition = BlobFieldDefinition(field, physical);
     TBlobBuffer& buffer = BufferOf(definition, record);
     if (buffer.OpenMode != kBlobOpenReadWrite) return;
-    if (newSize < 0 || newSize > kMaxBlobSize) Raise(QDB_INVALIDBLOBLEN);
+    if (newSize < 0 || newSize > kMaxBlobSize) cursor_.Raise(QDB_INVALIDBLOBLEN);
     buffer.Modified = true;
     buffer.SetSize(newSize);
     WriteBlobHandle(buffer, definition, record);
 }
 
-int32_t TDataCursor::GetBlobSize(uint16_t field, const uint8_t* record, bool physical) {
+int32_t TCursorBlobs::GetBlobSize(uint16_t field, const uint8_t* record, bool physical) {
     return BufferOf(BlobFieldDefinition(field, physical), record).Size();
 }
 
 // --- The chain in the BLOB file ---------------------------------------------------------------
 
-void TDataCursor::ReadBlob(TBlobBuffer& buffer, bool& changed) {
+void TCursorBlobs::ReadBlob(TBlobBuffer& buffer, bool& changed) {
     changed = false;
     buffer.Modified = false;
     if (buffer.FirstBlockNumber == 0) {
         buffer.Assign({});
         return;
     }
-    const int32_t blocksInFile = GetPhysicalBlocksUsed();
-    const int32_t bufferSize = int32_t(GetBlobBlockBufferSize());
-    if (buffer.FirstBlockNumber < 0 || buffer.FirstBlockNumber > blocksInFile) Raise(QDB_MEMOCORRUPT);
-    TBlockHold block(*this);
+    const int32_t blocksInFile = cursor_.GetPhysicalBlocksUsed();
+    const int32_t bufferSize = int32_t(cursor_.GetBlobBlockBufferSize());
+    if (buffer.FirstBlockNumber < 0 || buffer.FirstBlockNumber > blocksInFile) cursor_.Raise(QDB_MEMOCORRUPT);
+    TBlockHold block(cursor_);
     TBlock* got = nullptr;
-    if (!GetBlock(buffer.FirstBlockNumber, false, 1, got)) {
+    if (!cursor_.GetBlock(buffer.FirstBlockNumber, false, 1, got)) {
         changed = true;
         return;
     }
@@ -304,30 +314,30 @@ void TDataCursor::ReadBlob(TBlobBuffer& buffer, bool& changed) {
         block.Reset(nullptr);
         // Taking the lock again refreshes the cache when the table changed;
         // the open that called us gives it back.
-        if (LocksTable()) ReadLockTable();
+        if (cursor_.LocksTable()) cursor_.ReadLockTable();
         changed = true;
         return;
     }
     const int32_t total = block->GetTotalLength();
     // No chain in this file can hold more; checked before anything is allocated.
-    if (total < 0 || int64_t(total) > int64_t(blocksInFile) * bufferSize) Raise(QDB_ENDOFBLOB);
+    if (total < 0 || int64_t(total) > int64_t(blocksInFile) * bufferSize) cursor_.Raise(QDB_ENDOFBLOB);
     std::vector<uint8_t> bytes;
     bytes.reserve(size_t(total));
     int32_t read = 0;
     int32_t current = buffer.FirstBlockNumber;
     for (;;) {
-        if (block->GetLength() > bufferSize) Raise(QDB_INVALIDBLOBLEN);
+        if (block->GetLength() > bufferSize) cursor_.Raise(QDB_INVALIDBLOBLEN);
         const int32_t wanted = std::min(bufferSize, total - read);
         const int32_t count = std::min<int32_t>(wanted, block->GetLength());
         if (count > 0) bytes.insert(bytes.end(), block->Data(), block->Data() + count);
         read += count;
         const int32_t next = block->GetNextNumber();
         if (count < wanted || count <= 0 || read >= total || next == 0) break;
-        if (next == current || next < 1 || next > blocksInFile) Raise(QDB_MEMOCORRUPT);
-        const int32_t remaining = GetBlockCount(total - read, 0);
-        SetBlobReadAhead(remaining);
-        const bool obtained = GetBlock(next, true, remaining, got);
-        SetBlobReadAhead(0);
+        if (next == current || next < 1 || next > blocksInFile) cursor_.Raise(QDB_MEMOCORRUPT);
+        const int32_t remaining = cursor_.GetBlockCount(total - read, 0);
+        cursor_.SetBlobReadAhead(remaining);
+        const bool obtained = cursor_.GetBlock(next, true, remaining, got);
+        cursor_.SetBlobReadAhead(0);
         if (!obtained) {
             changed = true;
             return;
@@ -335,33 +345,33 @@ void TDataCursor::ReadBlob(TBlobBuffer& buffer, bool& changed) {
         block.Reset(got);
         // Every block names the one before it, so a chain that loops back
         // into itself is found at the first block it meets again.
-        if (block->GetPrevNumber() != current) Raise(QDB_MEMOCORRUPT);
+        if (block->GetPrevNumber() != current) cursor_.Raise(QDB_MEMOCORRUPT);
         current = next;
     }
     block.Reset(nullptr);
-    if (read < total) Raise(QDB_ENDOFBLOB);
+    if (read < total) cursor_.Raise(QDB_ENDOFBLOB);
     buffer.Assign(std::move(bytes));
     buffer.Decompress();
     buffer.Modified = false;
 }
 
-void TDataCursor::WriteBlob(TBlobBuffer& buffer) {
+void TCursorBlobs::WriteBlob(TBlobBuffer& buffer) {
     // Only a compressed value needs a copy of its own.
     std::vector<uint8_t> compressed;
     if (buffer.Field().Compression != 0) compressed = buffer.StoredForm();
     const std::span<const uint8_t> stored =
         buffer.Field().Compression != 0 ? std::span<const uint8_t>(compressed)
                                         : std::span<const uint8_t>(buffer.Data(), size_t(buffer.Size()));
-    TBlockHold block(*this);
+    TBlockHold block(cursor_);
     TBlock* got = nullptr;
     if (buffer.FirstBlockNumber != 0) {
-        if (buffer.FirstBlockNumber < 0 || buffer.FirstBlockNumber > GetPhysicalBlocksUsed())
-            Raise(QDB_MEMOCORRUPT);
-        while (!GetBlock(buffer.FirstBlockNumber, false, 1, got)) {
+        if (buffer.FirstBlockNumber < 0 || buffer.FirstBlockNumber > cursor_.GetPhysicalBlocksUsed())
+            cursor_.Raise(QDB_MEMOCORRUPT);
+        while (!cursor_.GetBlock(buffer.FirstBlockNumber, false, 1, got)) {
         }
         block.Reset(got);
     } else {
-        while (!GetNextFreeBlock(got)) {
+        while (!cursor_.GetNextFreeBlock(got)) {
         }
         block.Reset(got);
         buffer.FirstBlockNumber = block->Number();
@@ -375,10 +385,10 @@ void TDataCursor::WriteBlob(TBlobBuffer& buffer) {
 // following the chain and lengthening it when it is too short. The caller
 // holds and gives back the first block; blocks after the last one used stay
 // linked behind it for a later, longer value.
-void TDataCursor::FillBlobChain(TBlobBuffer& buffer, TBlock* first, std::span<const uint8_t> stored) {
+void TCursorBlobs::FillBlobChain(TBlobBuffer& buffer, TBlock* first, std::span<const uint8_t> stored) {
     const int32_t size = int32_t(stored.size());
-    const int32_t bufferSize = int32_t(GetBlobBlockBufferSize());
-    const int32_t blocksInFile = GetPhysicalBlocksUsed();
+    const int32_t bufferSize = int32_t(cursor_.GetBlobBlockBufferSize());
+    const int32_t blocksInFile = cursor_.GetPhysicalBlocksUsed();
     TBlock* block = first;
     int32_t written = 0;
     try {
@@ -392,40 +402,40 @@ void TDataCursor::FillBlobChain(TBlobBuffer& buffer, TBlock* first, std::span<co
             const int32_t nextNumber = block->GetNextNumber();
             if (nextNumber != 0) {
                 if (nextNumber == block->Number() || nextNumber < 1 || nextNumber > blocksInFile)
-                    Raise(QDB_MEMOCORRUPT);
-                const int32_t remaining = GetBlockCount(size - written, 0);
-                SetBlobReadAhead(remaining);
-                while (!GetBlock(nextNumber, true, remaining, next)) {
+                    cursor_.Raise(QDB_MEMOCORRUPT);
+                const int32_t remaining = cursor_.GetBlockCount(size - written, 0);
+                cursor_.SetBlobReadAhead(remaining);
+                while (!cursor_.GetBlock(nextNumber, true, remaining, next)) {
                 }
-                SetBlobReadAhead(0);
+                cursor_.SetBlobReadAhead(0);
             } else {
-                while (!GetNextFreeBlock(next)) {
+                while (!cursor_.GetNextFreeBlock(next)) {
                 }
                 block->SetNextNumber(next->Number());
             }
             next->SetPrevNumber(block->Number());
             next->SetBlobSignature(0);
             next->SetTotalLength(0);
-            if (block != first) PutBlock(block);
+            if (block != first) cursor_.PutBlock(block);
             block = next;
         }
     } catch (...) {
-        SetBlobReadAhead(0);
-        if (block != first) PutBlock(block);
+        cursor_.SetBlobReadAhead(0);
+        if (block != first) cursor_.PutBlock(block);
         throw;
     }
-    if (block != first) PutBlock(block);
-    if (written < size) Raise(QDB_ENDOFBLOB);
+    if (block != first) cursor_.PutBlock(block);
+    if (written < size) cursor_.Raise(QDB_ENDOFBLOB);
     buffer.Modified = false;
 }
 
-void TDataCursor::RemoveBlob(TBlobBuffer& buffer) {
+void TCursorBlobs::RemoveBlob(TBlobBuffer& buffer) {
     if (buffer.FirstBlockNumber != 0) {
-        if (buffer.FirstBlockNumber < 0 || buffer.FirstBlockNumber > GetPhysicalBlocksUsed())
-            Raise(QDB_MEMOCORRUPT);
-        TBlockHold block(*this);
+        if (buffer.FirstBlockNumber < 0 || buffer.FirstBlockNumber > cursor_.GetPhysicalBlocksUsed())
+            cursor_.Raise(QDB_MEMOCORRUPT);
+        TBlockHold block(cursor_);
         TBlock* got = nullptr;
-        while (!GetBlock(buffer.FirstBlockNumber, false, 1, got)) {
+        while (!cursor_.GetBlock(buffer.FirstBlockNumber, false, 1, got)) {
         }
         block.Reset(got);
         block->SetTotalLength(0);
@@ -435,13 +445,13 @@ void TDataCursor::RemoveBlob(TBlobBuffer& buffer) {
     buffer.Modified = false;
 }
 
-bool TDataCursor::FlushBlobBuffers() {
+bool TCursorBlobs::FlushBlobBuffers() {
     bool saved = false;
     int32_t lastRecord = 0;
-    for (auto& buffer : blobBuffers_) {
+    for (auto& buffer : buffers_) {
         if (!buffer->Modified || buffer->OpenMode == kBlobOpenCopy) continue;
         // Everything saved together belongs to one record.
-        if (lastRecord != 0 && buffer->RecordNumber != lastRecord) Raise(QDB_MEMOCORRUPT);
+        if (lastRecord != 0 && buffer->RecordNumber != lastRecord) cursor_.Raise(QDB_MEMOCORRUPT);
         if (buffer->Size() < 1)
             RemoveBlob(*buffer);
         else
@@ -454,17 +464,17 @@ bool TDataCursor::FlushBlobBuffers() {
 
 // --- A record's BLOB fields ---------------------------------------------------------------------
 
-void TDataCursor::UpdateBlobSignatures(uint8_t* record, bool physical) {
-    ForEachBlobField(*this, physical, [&](uint16_t, const TFieldDefinition& field) {
+void TCursorBlobs::UpdateBlobSignatures(uint8_t* record, bool physical) {
+    ForEachBlobField(cursor_, physical, [&](uint16_t, const TFieldDefinition& field) {
         TBlobBuffer* buffer = OpenBufferOf(field, record);
         if (!buffer || !buffer->Modified || buffer->OpenMode == kBlobOpenCopy) return;
-        buffer->BlobSignature = GetNextBlobSignature();
+        buffer->BlobSignature = cursor_.GetNextBlobSignature();
         WriteInt32LE(record + field.Offset + kBlobSignatureOffset, buffer->BlobSignature);
     });
 }
 
-void TDataCursor::UpdateBlobBlocks(uint8_t* record, bool adopt, bool /*physical*/) {
-    for (auto& buffer : blobBuffers_) {
+void TCursorBlobs::UpdateBlobBlocks(uint8_t* record, bool adopt, bool /*physical*/) {
+    for (auto& buffer : buffers_) {
         if (buffer->OpenMode == kBlobOpenCopy) continue;
         const TFieldDefinition& field = buffer->Field();
         if (!adopt || buffer->FirstBlockNumber != 0)
@@ -474,15 +484,15 @@ void TDataCursor::UpdateBlobBlocks(uint8_t* record, bool adopt, bool /*physical*
     }
 }
 
-void TDataCursor::CopyBlobBlocks(const uint8_t* source, uint8_t* destination, bool physical) {
-    ForEachBlobField(*this, physical, [&](uint16_t, const TFieldDefinition& field) {
+void TCursorBlobs::CopyBlobBlocks(const uint8_t* source, uint8_t* destination, bool physical) {
+    ForEachBlobField(cursor_, physical, [&](uint16_t, const TFieldDefinition& field) {
         const size_t at = size_t(field.Offset) + kBlobBlockOffset;
         std::memcpy(destination + at, source + at, 8);
     });
 }
 
-void TDataCursor::DeleteAllBlobs(uint8_t* record) {
-    ForEachBlobField(*this, true, [&](uint16_t position, const TFieldDefinition&) {
+void TCursorBlobs::DeleteAllBlobs(uint8_t* record) {
+    ForEachBlobField(cursor_, true, [&](uint16_t position, const TFieldDefinition&) {
         OpenBlob(position, record, true, true, true, kBlobOpenReadWrite);
         TruncateBlob(position, record, 0, true);
     });
@@ -490,8 +500,8 @@ void TDataCursor::DeleteAllBlobs(uint8_t* record) {
 
 // --- Posting a record -----------------------------------------------------------------------------
 
-void TDataCursor::ReleaseSavedBlobs(uint8_t* record) {
-    ForEachBlobField(*this, true, [&](uint16_t, const TFieldDefinition& field) {
+void TCursorBlobs::ReleaseSavedBlobs(uint8_t* record) {
+    ForEachBlobField(cursor_, true, [&](uint16_t, const TFieldDefinition& field) {
         TBlobBuffer* buffer = OpenBufferOf(field, record);
         if (!buffer || buffer->OpenMode == kBlobOpenCopy || buffer->Modified) return;
         int32_t index;
@@ -500,7 +510,7 @@ void TDataCursor::ReleaseSavedBlobs(uint8_t* record) {
     });
 }
 
-void TDataCursor::SaveRecordBlobs(uint8_t* record, bool append, bool physical) {
+void TCursorBlobs::SaveRecordBlobs(uint8_t* record, bool append, bool physical) {
     // A new record takes over the chains of the slot it reuses.
     if (append) UpdateBlobBlocks(record, true, physical);
     UpdateBlobSignatures(record, physical);
@@ -509,9 +519,9 @@ void TDataCursor::SaveRecordBlobs(uint8_t* record, bool append, bool physical) {
     FreeAllBlobs(false, true);
 }
 
-bool TDataCursor::SaveSlotBlobs(uint8_t* slot, const uint8_t* reused) {
+bool TCursorBlobs::SaveSlotBlobs(uint8_t* slot, const uint8_t* reused) {
     if (reused) {
-        ForEachBlobField(*this, true, [&](uint16_t, const TFieldDefinition& field) {
+        ForEachBlobField(cursor_, true, [&](uint16_t, const TFieldDefinition& field) {
             TBlobBuffer* buffer = OpenBufferOf(field, slot);
             if (buffer && buffer->OpenMode != kBlobOpenCopy && buffer->FirstBlockNumber == 0)
                 buffer->FirstBlockNumber = std::max(0, BlobFieldValue(field, reused));
@@ -520,7 +530,7 @@ bool TDataCursor::SaveSlotBlobs(uint8_t* slot, const uint8_t* reused) {
     UpdateBlobSignatures(slot, true);
     const bool saved = FlushBlobBuffers();
     // Only this image's own buffers: the cursor may hold other records' BLOBs open.
-    ForEachBlobField(*this, true, [&](uint16_t, const TFieldDefinition& field) {
+    ForEachBlobField(cursor_, true, [&](uint16_t, const TFieldDefinition& field) {
         if (TBlobBuffer* buffer = OpenBufferOf(field, slot))
             PutBlobFieldValue(field, slot, buffer->FirstBlockNumber);
     });
