@@ -25,6 +25,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/NativeTypes.h"
@@ -243,7 +244,7 @@ void QdbLoadRows(QdbDatabase& db) {
         cursor->PutRecord(record);
         file.IncRecordCount();
     }
-    cursor->AddAutoPrimaryIndex();
+    TIndexMaintenance(*cursor).AddAutoPrimaryIndex();
     cursor->FlushBuffers(true, true, true, true, false);
 }
 
@@ -285,7 +286,7 @@ void BM_CreateIndex(benchmark::State& state) {
     TTimes times;
     for (auto _ : state) {
         auto start = Clock::now();
-        cursor->AddSecondaryIndex(index, false);
+        TIndexMaintenance(*cursor).AddSecondaryIndex(index, false);
         cursor->FlushBuffers(true, true, true, true, false);
         const double qdbTime = Seconds(start);
         start = Clock::now();
@@ -293,7 +294,7 @@ void BM_CreateIndex(benchmark::State& state) {
         const double sqliteTime = Seconds(start);
         times.Add(state, qdbTime, sqliteTime);
         state.PauseTiming();
-        cursor->DeleteIndex("Ryhma");
+        TIndexMaintenance(*cursor).DeleteIndex("Ryhma");
         sqlite.Exec("DROP INDEX ryhma");
         state.ResumeTiming();
     }

@@ -8,6 +8,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
 #include "dbengine/cursor/storage/TDataFile.h"
@@ -142,7 +143,8 @@ void TDataCursor::OpenCursor(bool infoReceived, bool tableAttached) {
         beginRangeKey_.assign(kMaxKeySize, 0);
         endRangeKey_.assign(kMaxKeySize, 0);
         rangeActive_ = false;
-        if (!RepairMode && !ReadOnly && dataTable_->IndexRecreated()) RebuildIndexesFromData();
+        if (!RepairMode && !ReadOnly && dataTable_->IndexRecreated())
+            TIndexMaintenance(*this).RebuildIndexesFromData();
         if (!RepairMode) {
             // Records are read in physical order until an index is selected.
             InternalSetIndexPos(kPhysicalIndexPos);

@@ -1,12 +1,14 @@
 // Adding indexes to a table that may already hold records, rebuilding the
-// automatic primary index, removing indexes and choosing one by name.
+// automatic primary index and removing indexes.
 //
 // A new index is built over a backup of the index file (the tree itself in
-// TDataCursor_IndexBuild.cpp): a build that fails or is declined copies the
+// TIndexMaintenance_Build.cpp): a build that fails or is declined copies the
 // backup back, so the table keeps its old indexes.
 // Records found to be duplicates of a unique key are only noted during the
 // build and removed once it is kept, so a declined build never leaves the
 // data file without records whose keys the restored indexes still hold.
+#include "dbengine/cursor/TIndexMaintenance.h"
+
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -39,29 +41,30 @@ std::string TrimmedCreationName(std::string_view text) {
 
 }  // namespace
 
-bool TDataCursor::GetAutoPrimaryIndex() {
-    return IndexFile().GetAutoPrimaryIndex();
+bool TIndexMaintenance::GetAutoPrimaryIndex() {
+    return cursor_.IndexFile().GetAutoPrimaryIndex();
 }
 
 // The two flags only go to a server: progress and data-lost questions wanted.
-void TDataCursor::AddPrimaryIndex(const TIndexDefinition& definition, bool removeDuplicates,
-                                  bool progressWanted, bool dataLostWanted) {
-    if (GetIsRemote())
-        return TRemoteCursorForwarder(*this).RemoteAddIndex(definition, true, progressWanted, dataLostWanted);
+void TIndexMaintenance::AddPrimaryIndex(const TIndexDefinition& definition, bool removeDuplicates,
+                                        bool progressWanted, bool dataLostWanted) {
+    if (cursor_.GetIsRemote())
+        return TRemoteCursorForwarder(cursor_).RemoteAddIndex(definition, true, progressWanted,
+                                                              dataLostWanted);
     AddIndex(definition, true, removeDuplicates);
 }
 
-void TDataCursor::AddSecondaryIndex(const TIndexDefinition& definition, bool removeDuplicates,
-                                    bool progressWanted, bool dataLostWanted) {
-    if (GetIsRemote())
-        return TRemoteCursorForwarder(*this).RemoteAddIndex(definition, false, progressWanted,
-                                                            dataLostWanted);
+void TIndexMaintenance::AddSecondaryIndex(const TIndexDefinition& definition, bool removeDuplicates,
+                                          bool progressWanted, bool dataLostWanted) {
+    if (cursor_.GetIsRemote())
+        return TRemoteCursorForwarder(cursor_).RemoteAddIndex(definition, false, progressWanted,
+                                                              dataLostWanted);
     AddIndex(definition, false, removeDuplicates);
 }
 
 // The key size rule: the fields' key bytes, within the limits; a non-unique
 // secondary index then gets the record-ID tail.
-void TDataCursor::SizeNewIndex(TIndexDefinition& definition, bool primary, std::string_view name) {
+void TIndexMaintenance::SizeNewIndex(TIndexDefinition& definition, bool primary, std::string_view name) {
     int32_t size = 0;
     uint8_t count = 0;
     for (size_t k = 0; k < TIndexDefinition::MaxKeyFields && definition.FieldNumbers[k] != 0; ++k, ++count) {
@@ -71,15 +74,15 @@ void TDataCursor::SizeNewIndex(TIndexDefinition& definition, bool primary, std::
         } else if (number == RecordHashFieldNo) {
             size += RecordHashKeySize;
         } else {
-            const TFieldDefinition* field = DataFile().GetFieldDefinitionByNumber(number);
-            if (!field) RaiseStructureError(QDB_INVALIDIDXDESC, std::to_string(number), name);
+            const TFieldDefinition* field = cursor_.DataFile().GetFieldDefinitionByNumber(number);
+            if (!field) cursor_.RaiseStructureError(QDB_INVALIDIDXDESC, std::to_string(number), name);
             if (field->DataType == NativeType::Blob)
-                RaiseStructureError(QDB_SEARCHCOLREQD, field->Name, name);
+                cursor_.RaiseStructureError(QDB_SEARCHCOLREQD, field->Name, name);
             size += GetIndexedSize(*field) + 1;
         }
     }
-    if (count == 0 || size > kMaxKeySize || size > int32_t(GetIndexPageBufferSize()) / 3)
-        RaiseStructureError(QDB_INVALIDKEY, {}, name);
+    if (count == 0 || size > kMaxKeySize || size > int32_t(cursor_.GetIndexPageBufferSize()) / 3)
+        cursor_.RaiseStructureError(QDB_INVALIDKEY, {}, name);
     if (primary) {
         definition.Name.clear();
         definition.Unique = true;
@@ -91,51 +94,52 @@ void TDataCursor::SizeNewIndex(TIndexDefinition& definition, bool primary, std::
 }
 
 // The index file's refusals, checked before anything changes.
-void TDataCursor::CheckNewIndex(const TIndexDefinition& definition, bool primary) {
-    TIndexFile& file = IndexFile();
+void TIndexMaintenance::CheckNewIndex(const TIndexDefinition& definition, bool primary) {
+    TIndexFile& file = cursor_.IndexFile();
     if (primary) {
         if (file.GetIndexDefinition(0).KeySize != 0 && !file.GetAutoPrimaryIndex())
-            RaiseStructureError(QDB_PRIMARYKEYREDEFINE, {}, kPrimaryName);
+            cursor_.RaiseStructureError(QDB_PRIMARYKEYREDEFINE, {}, kPrimaryName);
         return;
     }
-    if (file.GetIndexCount() >= kMaxSecondaryIndexes) RaiseStructureError(QDB_INDEXLIMIT);
+    if (file.GetIndexCount() >= kMaxSecondaryIndexes) cursor_.RaiseStructureError(QDB_INDEXLIMIT);
     const std::string name = TrimmedCreationName(definition.Name);
-    if (name.empty()) RaiseStructureError(QDB_INDEXNAMEREQUIRED);
-    if (!IsAlpha(name[0])) RaiseStructureError(QDB_INVALIDINDEXNAME, {}, definition.Name);
+    if (name.empty()) cursor_.RaiseStructureError(QDB_INDEXNAMEREQUIRED);
+    if (!IsAlpha(name[0])) cursor_.RaiseStructureError(QDB_INVALIDINDEXNAME, {}, definition.Name);
     for (uint8_t n = 1; n <= file.GetIndexCount(); ++n)
         if (AnsiSameText(TrimmedCreationName(file.GetIndexDefinition(n).Name), name))
-            RaiseStructureError(QDB_INDEXEXISTS, {}, name);
+            cursor_.RaiseStructureError(QDB_INDEXEXISTS, {}, name);
 }
 
-void TDataCursor::AddIndex(TIndexDefinition definition, bool primary, bool removeDuplicates) {
-    CheckTransaction();
-    CheckExclusive();
-    CheckNotReadOnly();
-    if (!isOpen_) Raise(QDB_OSENOENT);
+void TIndexMaintenance::AddIndex(TIndexDefinition definition, bool primary, bool removeDuplicates) {
+    cursor_.CheckTransaction();
+    cursor_.CheckExclusive();
+    cursor_.CheckNotReadOnly();
+    if (!cursor_.isOpen_) cursor_.Raise(QDB_OSENOENT);
     definition.Name = TrimmedCreationName(definition.Name).substr(0, TIndexDefinition::NameLength);
     const std::string name = primary ? kPrimaryName : definition.Name;
     SizeNewIndex(definition, primary, name);
     CheckNewIndex(definition, primary);
-    const uint8_t previous = indexPos_;
-    dataTable_->InternalBackupIndex(directory_);
+    const uint8_t previous = cursor_.indexPos_;
+    cursor_.dataTable_->InternalBackupIndex(cursor_.directory_);
     bool keep = false;
     std::vector<int32_t> duplicates;
     try {
         uint8_t number = 0;
         if (primary) {
             // The automatic index's pages go with it.
-            InternalSetIndexPos(0);
-            if (IndexFile().GetAutoPrimaryIndex() && GetRootPageNumber() != 0)
-                DeleteNextIndexPage(GetRootPageNumber());
-            IndexFile().AddPrimaryIndex(definition);
+            cursor_.InternalSetIndexPos(0);
+            if (cursor_.IndexFile().GetAutoPrimaryIndex() && cursor_.GetRootPageNumber() != 0)
+                DeleteNextIndexPage(cursor_.GetRootPageNumber());
+            cursor_.IndexFile().AddPrimaryIndex(definition);
         } else {
-            IndexFile().AddSecondaryIndex(definition);
-            number = GetIndexCount();
+            cursor_.IndexFile().AddSecondaryIndex(definition);
+            number = cursor_.GetIndexCount();
         }
-        IndexFile().SetRootPageNumber(number, 0);
-        IndexFile().SetDataRootPageNumber(number, 0);
-        ClearKeyInformation();
-        keep = GetTotalRecordCount() == 0 || BuildNewIndex(number, name, removeDuplicates, duplicates);
+        cursor_.IndexFile().SetRootPageNumber(number, 0);
+        cursor_.IndexFile().SetDataRootPageNumber(number, 0);
+        cursor_.ClearKeyInformation();
+        keep =
+            cursor_.GetTotalRecordCount() == 0 || BuildNewIndex(number, name, removeDuplicates, duplicates);
         if (keep)
             for (int32_t record : duplicates) RemoveDuplicateRecord(record, number);
     } catch (...) {
@@ -144,183 +148,170 @@ void TDataCursor::AddIndex(TIndexDefinition definition, bool primary, bool remov
         throw;
     }
     if (keep) {
-        FlushBuffers(false, false, true, true, GetBlobFieldCount() > 0);
-        dataTable_->InternalRestoreIndex(directory_, true, true);
+        cursor_.FlushBuffers(false, false, true, true, cursor_.GetBlobFieldCount() > 0);
+        cursor_.dataTable_->InternalRestoreIndex(cursor_.directory_, true, true);
     } else {
         RestoreIndexFile();
     }
     FinishIndexChange(previous);
 }
 
-void TDataCursor::RestoreIndexFile() {
+void TIndexMaintenance::RestoreIndexFile() {
     try {
-        IndexFile().FreeBuffers();
-        dataTable_->InternalRestoreIndex(directory_, false, true);
+        cursor_.IndexFile().FreeBuffers();
+        cursor_.dataTable_->InternalRestoreIndex(cursor_.directory_, false, true);
     } catch (const std::exception&) {
         // The failure that made us restore is the one to report.
     }
-    FreeBuffers(false, true, true);
-    ClearKeyInformation();
+    cursor_.FreeBuffers(false, true, true);
+    cursor_.ClearKeyInformation();
 }
 
-void TDataCursor::FinishIndexChange(uint8_t index) {
-    CancelRange();
-    if (index != kPhysicalIndexPos && index > GetIndexCount()) index = 0;
-    indexPos_ = kNoIndexPos;
-    InternalSetIndexPos(index);
-    if (currentPage_) currentPage_->Initialize(index);
-    currentKeyPos_ = currentKeyNumber_ = 0;
-    ResetIndexPosition();
-    SetToBegin();
+void TIndexMaintenance::FinishIndexChange(uint8_t index) {
+    cursor_.CancelRange();
+    if (index != kPhysicalIndexPos && index > cursor_.GetIndexCount()) index = 0;
+    cursor_.indexPos_ = kNoIndexPos;
+    cursor_.InternalSetIndexPos(index);
+    if (cursor_.currentPage_) cursor_.currentPage_->Initialize(index);
+    cursor_.currentKeyPos_ = cursor_.currentKeyNumber_ = 0;
+    cursor_.ResetIndexPosition();
+    cursor_.SetToBegin();
 }
 
 // Takes a record out of the table as a duplicate: its keys leave every index
 // that holds them (all but skipIndex), its BLOBs are emptied for the next
 // record of the slot, and the slot goes on the free chain.
-void TDataCursor::RemoveDuplicateRecord(int32_t number, uint8_t skipIndex) {
+void TIndexMaintenance::RemoveDuplicateRecord(int32_t number, uint8_t skipIndex) {
     std::array<bool, kIndexDefinitionCount> skip{};
     skip[skipIndex % kIndexDefinitionCount] = true;
     RemoveDuplicateRecord(number, skip);
 }
 
-void TDataCursor::RemoveDuplicateRecord(int32_t number, const std::array<bool, kIndexDefinitionCount>& skip) {
+void TIndexMaintenance::RemoveDuplicateRecord(int32_t number,
+                                              const std::array<bool, kIndexDefinitionCount>& skip) {
     TRecord* slot = nullptr;
-    while (!GetRecord(number, false, kDirectionNone, slot, true)) {
+    while (!cursor_.GetRecord(number, false, kDirectionNone, slot, true)) {
     }
-    TRecordHold hold(*this, slot);
+    TRecordHold hold(cursor_, slot);
     std::vector<uint8_t> key(kMaxKeySize);
-    for (uint8_t index = 0; index <= GetIndexCount(); ++index) {
+    for (uint8_t index = 0; index <= cursor_.GetIndexCount(); ++index) {
         if (skip[index]) continue;
-        InternalSetIndexPos(index);
-        GetKeyValues(slot->Data(), key.data());
-        RemoveIndexKey(key.data());
+        cursor_.InternalSetIndexPos(index);
+        cursor_.GetKeyValues(slot->Data(), key.data());
+        cursor_.RemoveIndexKey(key.data());
     }
-    InternalSetIndexPos(kPhysicalIndexPos);
-    if (GetBlobFieldCount() > 0) {
-        std::vector<uint8_t> image(slot->Data(), slot->Data() + std::max<int32_t>(slot->Size(), recordSize_));
-        DeleteAllBlobs(image.data());
-        UpdateBlobSignatures(image.data(), true);
-        FlushBlobBuffers();
-        UpdateBlobBlocks(image.data(), false, true);
-        FreeAllBlobs(false, true);
-        CopyBlobBlocks(image.data(), slot->Data(), true);
-        for (uint16_t p = 1; p <= GetPhysicalFieldCount(); ++p) {
-            const TFieldDefinition& field = *GetPhysicalFieldDefinitionByPos(p);
+    cursor_.InternalSetIndexPos(kPhysicalIndexPos);
+    if (cursor_.GetBlobFieldCount() > 0) {
+        std::vector<uint8_t> image(slot->Data(),
+                                   slot->Data() + std::max<int32_t>(slot->Size(), cursor_.recordSize_));
+        cursor_.DeleteAllBlobs(image.data());
+        cursor_.UpdateBlobSignatures(image.data(), true);
+        cursor_.FlushBlobBuffers();
+        cursor_.UpdateBlobBlocks(image.data(), false, true);
+        cursor_.FreeAllBlobs(false, true);
+        cursor_.CopyBlobBlocks(image.data(), slot->Data(), true);
+        for (uint16_t p = 1; p <= cursor_.GetPhysicalFieldCount(); ++p) {
+            const TFieldDefinition& field = *cursor_.GetPhysicalFieldDefinitionByPos(p);
             if (field.DataType == NativeType::Blob) slot->Data()[field.Offset] = FieldIsNull;
         }
     }
-    DataFile().DecRecordCount();
-    SetNextFreeRecord(slot);
+    cursor_.DataFile().DecRecordCount();
+    cursor_.SetNextFreeRecord(slot);
 }
 
-void TDataCursor::AddAutoPrimaryIndex() {
-    DataFile().SetRecordCount(0);
+void TIndexMaintenance::AddAutoPrimaryIndex() {
+    cursor_.DataFile().SetRecordCount(0);
     std::vector<uint8_t> key(kMaxKeySize);
-    const int32_t used = GetPhysicalRecordsUsed();
+    const int32_t used = cursor_.GetPhysicalRecordsUsed();
     for (int32_t r = 1; r <= used; ++r) {
-        InternalSetIndexPos(kPhysicalIndexPos);
+        cursor_.InternalSetIndexPos(kPhysicalIndexPos);
         // Read-ahead counts the slots from here on.
-        currentPhysicalRecord_ = r;
+        cursor_.currentPhysicalRecord_ = r;
         TRecord* slot = nullptr;
-        while (!GetRecord(r, true, kDirectionForward, slot, true)) {
+        while (!cursor_.GetRecord(r, true, kDirectionForward, slot, true)) {
         }
-        TRecordHold hold(*this, slot);
+        TRecordHold hold(cursor_, slot);
         if (slot->GetStatus() == kRecordDeleted) continue;
-        InternalSetIndexPos(0);
-        DataFile().IncRecordCount();
-        GetKeyValues(slot->Data(), key.data());
-        AddIndexKey(key.data(), r);
+        cursor_.InternalSetIndexPos(0);
+        cursor_.DataFile().IncRecordCount();
+        cursor_.GetKeyValues(slot->Data(), key.data());
+        cursor_.AddIndexKey(key.data(), r);
     }
-    InternalSetIndexPos(kPhysicalIndexPos);
+    cursor_.InternalSetIndexPos(kPhysicalIndexPos);
 }
 
 // --- Removing indexes ---------------------------------------------------------------------------
 
-void TDataCursor::DeleteNextIndexPage(int32_t number) {
+void TIndexMaintenance::DeleteNextIndexPage(int32_t number) {
     FreeIndexTree(number, 0);
 }
 
-void TDataCursor::FreeIndexTree(int32_t number, int32_t depth) {
+void TIndexMaintenance::FreeIndexTree(int32_t number, int32_t depth) {
     // A tree deeper than any index can grow, or a page outside the file, is damage.
-    if (depth >= kMaxIndexLevels || number < 1 || number > GetPhysicalPagesUsed()) Raise(QDB_INDEXCORRUPT);
+    if (depth >= kMaxIndexLevels || number < 1 || number > cursor_.GetPhysicalPagesUsed())
+        cursor_.Raise(QDB_INDEXCORRUPT);
     std::vector<int32_t> children;
     TPage* page = nullptr;
-    while (!GetPage(number, page)) {
+    while (!cursor_.GetPage(number, page)) {
     }
     if (page->IsBranch())
         for (int32_t i = 1; i <= page->GetNumberOfKeys(); ++i) children.push_back(page->GetRecordNumber(i));
-    PutPage(page);
+    cursor_.PutPage(page);
     for (int32_t child : children) FreeIndexTree(child, depth + 1);
-    while (!GetPage(number, page)) {
+    while (!cursor_.GetPage(number, page)) {
     }
-    SetNextFreePage(page);
-    PutPage(page);
+    cursor_.SetNextFreePage(page);
+    cursor_.PutPage(page);
 }
 
-void TDataCursor::DeleteIndexByPos(uint8_t index, bool reAddAutoPrimary, bool remove) {
-    if (GetIsRemote()) return TRemoteCursorForwarder(*this).RemoteDeleteIndexDefinition(index, remove);
-    const uint8_t previous = indexPos_;
-    const bool wasAuto = index == 0 && IndexFile().GetAutoPrimaryIndex();
+void TIndexMaintenance::DeleteIndexByPos(uint8_t index, bool reAddAutoPrimary, bool remove) {
+    if (cursor_.GetIsRemote())
+        return TRemoteCursorForwarder(cursor_).RemoteDeleteIndexDefinition(index, remove);
+    const uint8_t previous = cursor_.indexPos_;
+    const bool wasAuto = index == 0 && cursor_.IndexFile().GetAutoPrimaryIndex();
     if (!wasAuto) {
-        InternalSetIndexPos(index);
-        const int32_t root = GetRootPageNumber();
+        cursor_.InternalSetIndexPos(index);
+        const int32_t root = cursor_.GetRootPageNumber();
         if (root != 0) DeleteNextIndexPage(root);
     }
-    IndexFile().DeleteIndex(index, remove);
-    ClearKeyInformation();
+    cursor_.IndexFile().DeleteIndex(index, remove);
+    cursor_.ClearKeyInformation();
     if (index == 0 && !wasAuto && reAddAutoPrimary) {
-        indexPos_ = kNoIndexPos;
+        cursor_.indexPos_ = kNoIndexPos;
         AddAutoPrimaryIndex();
     }
-    indexPos_ = kNoIndexPos;
-    InternalSetIndexPos(previous != kPhysicalIndexPos && previous > GetIndexCount() ? 0 : previous);
+    cursor_.indexPos_ = kNoIndexPos;
+    cursor_.InternalSetIndexPos(
+        previous != kPhysicalIndexPos && previous > cursor_.GetIndexCount() ? 0 : previous);
 }
 
-void TDataCursor::DeleteIndex(std::string_view name) {
-    if (GetIsRemote()) return TRemoteCursorForwarder(*this).RemoteDeleteIndex(name);
-    CheckExclusive();
-    CheckNotReadOnly();
-    if (!isOpen_) Raise(QDB_OSENOENT);
+void TIndexMaintenance::DeleteIndex(std::string_view name) {
+    if (cursor_.GetIsRemote()) return TRemoteCursorForwarder(cursor_).RemoteDeleteIndex(name);
+    cursor_.CheckExclusive();
+    cursor_.CheckNotReadOnly();
+    if (!cursor_.isOpen_) cursor_.Raise(QDB_OSENOENT);
     const std::string wanted = TrimmedCreationName(name);
-    for (uint8_t n = 0; n <= GetIndexCount(); ++n) {
-        if (!AnsiSameText(TrimmedCreationName(IndexFile().GetIndexDefinition(n).Name), wanted)) continue;
-        CancelRange();
+    for (uint8_t n = 0; n <= cursor_.GetIndexCount(); ++n) {
+        if (!AnsiSameText(TrimmedCreationName(cursor_.IndexFile().GetIndexDefinition(n).Name), wanted))
+            continue;
+        cursor_.CancelRange();
         DeleteIndexByPos(n, true, true);
-        FlushBuffers(false, false, true, true, false);
+        cursor_.FlushBuffers(false, false, true, true, false);
         FinishIndexChange(0);
         return;
     }
-    RaiseStructureError(QDB_INVALIDINDEXNAME, {}, name);
+    cursor_.RaiseStructureError(QDB_INVALIDINDEXNAME, {}, name);
 }
 
-void TDataCursor::DeleteAllIndexes() {
-    if (GetIsRemote()) return TRemoteCursorForwarder(*this).RemoteDeleteAllIndexes();
-    CheckExclusive();
-    CheckNotReadOnly();
-    if (!isOpen_) Raise(QDB_OSENOENT);
-    CancelRange();
-    for (int32_t n = GetIndexCount(); n >= 0; --n) DeleteIndexByPos(uint8_t(n), true, true);
-    FlushBuffers(false, false, true, true, false);
+void TIndexMaintenance::DeleteAllIndexes() {
+    if (cursor_.GetIsRemote()) return TRemoteCursorForwarder(cursor_).RemoteDeleteAllIndexes();
+    cursor_.CheckExclusive();
+    cursor_.CheckNotReadOnly();
+    if (!cursor_.isOpen_) cursor_.Raise(QDB_OSENOENT);
+    cursor_.CancelRange();
+    for (int32_t n = cursor_.GetIndexCount(); n >= 0; --n) DeleteIndexByPos(uint8_t(n), true, true);
+    cursor_.FlushBuffers(false, false, true, true, false);
     FinishIndexChange(0);
-}
-
-// --- Choosing an index ---------------------------------------------------------------------------
-
-void TDataCursor::SetIndexName(std::string_view name) {
-    if (indexPos_ != kPhysicalIndexPos && indexPos_ < kIndexDefinitionCount &&
-        AnsiSameText(name, GetIndexName()))
-        return;
-    if (remote_) {
-        TRemoteCursorForwarder(*this).RemoteSetIndexName(name);
-        return;
-    }
-    for (uint8_t n = 0; n <= GetIndexCount(); ++n) {
-        if (AnsiSameText(IndexFile().GetIndexDefinition(n).Name, name)) {
-            SetIndexPos(n);
-            return;
-        }
-    }
-    RaiseStructureError(QDB_INVALIDINDEXNAME, {}, name);
 }
 
 }  // namespace qdb

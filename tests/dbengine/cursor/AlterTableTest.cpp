@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "IndexTestSupport.h"
+#include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TTableAlteration.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 
@@ -387,7 +388,7 @@ TEST_F(OptimizeCopy, CopyReplacesAnExistingTableOnlyWhenAsked) {
     auto copy = Open("kopio");
     EXPECT_EQ(copy->GetRecordCount(), kRows);
     EXPECT_EQ(copy->GetIndexCount(), 0);
-    EXPECT_TRUE(copy->GetAutoPrimaryIndex());
+    EXPECT_TRUE(TIndexMaintenance(*copy).GetAutoPrimaryIndex());
     EXPECT_EQ(CheckTableConsistent(*copy), "");
 }
 
