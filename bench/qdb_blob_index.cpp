@@ -26,6 +26,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
@@ -246,7 +247,7 @@ void QdbLoadRows(QdbDatabase& db) {
         cursor->PutRecord(record);
         file.IncRecordCount();
     }
-    cursor->AddAutoPrimaryIndex();
+    TIndexMaintenance(*cursor).AddAutoPrimaryIndex();
     cursor->FlushBuffers(true, true, true, true, false);
 }
 
@@ -288,7 +289,7 @@ void BM_CreateIndex(benchmark::State& state) {
     TTimes times;
     for (auto _ : state) {
         auto start = Clock::now();
-        cursor->AddSecondaryIndex(index, false);
+        TIndexMaintenance(*cursor).AddSecondaryIndex(index, false);
         cursor->FlushBuffers(true, true, true, true, false);
         const double qdbTime = Seconds(start);
         start = Clock::now();
@@ -296,7 +297,7 @@ void BM_CreateIndex(benchmark::State& state) {
         const double sqliteTime = Seconds(start);
         times.Add(state, qdbTime, sqliteTime);
         state.PauseTiming();
-        cursor->DeleteIndex("Ryhma");
+        TIndexMaintenance(*cursor).DeleteIndex("Ryhma");
         sqlite.Exec("DROP INDEX ryhma");
         state.ResumeTiming();
     }

@@ -26,6 +26,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
@@ -91,7 +92,7 @@ void LoadQdb(TQDBDatabase& database) {
         file.IncRecordCount();
     }
     writer.FlushBuffers(true, true, true, false, false);
-    writer.AddAutoPrimaryIndex();
+    TIndexMaintenance(writer).AddAutoPrimaryIndex();
     writer.FlushBuffers(true, true, true, true, false);
     writer.CloseCursor();
 }

@@ -9,6 +9,7 @@
 #include "dbengine/components/TQDBTable.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/error/TErrorReporter.h"
@@ -208,9 +209,9 @@ void TQDBTable::AddIndex(const std::string& name, const std::string& fields, TIn
         cursor = temporary.get();
     }
     if (options.Contains(ixPrimary))
-        cursor->AddPrimaryIndex(definition, false);
+        TIndexMaintenance(*cursor).AddPrimaryIndex(definition, false);
     else
-        cursor->AddSecondaryIndex(definition, false);
+        TIndexMaintenance(*cursor).AddSecondaryIndex(definition, false);
     if (temporary) temporary->CloseCursor(true);
     indexDefs_->SetUpdated(false);
 }
@@ -220,13 +221,13 @@ void TQDBTable::DeleteIndex(const std::string& name) {
     TDataCursor* cursor = Handle();
     if (cursor != nullptr) {
         CheckBrowseMode();
-        cursor->DeleteIndex(Utf8ToWin1252(name));
+        TIndexMaintenance(*cursor).DeleteIndex(Utf8ToWin1252(name));
         indexDefs_->SetUpdated(false);
         if (SameText(name, IndexName())) SetIndexName("");
         return;
     }
     std::unique_ptr<TDataCursor> temporary = GetHandle(true, true);
-    temporary->DeleteIndex(Utf8ToWin1252(name));
+    TIndexMaintenance(*temporary).DeleteIndex(Utf8ToWin1252(name));
     temporary->CloseCursor(true);
     indexDefs_->SetUpdated(false);
 }
@@ -236,13 +237,13 @@ void TQDBTable::DeleteAllIndexes() {
     TDataCursor* cursor = Handle();
     if (cursor != nullptr) {
         CheckBrowseMode();
-        cursor->DeleteAllIndexes();
+        TIndexMaintenance(*cursor).DeleteAllIndexes();
         indexDefs_->SetUpdated(false);
         SetIndexName("");
         return;
     }
     std::unique_ptr<TDataCursor> temporary = GetHandle(true, true);
-    temporary->DeleteAllIndexes();
+    TIndexMaintenance(*temporary).DeleteAllIndexes();
     temporary->CloseCursor(true);
     indexDefs_->SetUpdated(false);
 }

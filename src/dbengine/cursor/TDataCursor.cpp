@@ -11,6 +11,7 @@
 #include "dbengine/cursor/TConstantKeyRange.h"
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
@@ -149,7 +150,8 @@ void TDataCursor::OpenCursor(bool infoReceived, bool tableAttached) {
         beginRangeKey_.assign(kMaxKeySize, 0);
         endRangeKey_.assign(kMaxKeySize, 0);
         rangeActive_ = false;
-        if (!RepairMode && !ReadOnly && dataTable_->IndexRecreated()) RebuildIndexesFromData();
+        if (!RepairMode && !ReadOnly && dataTable_->IndexRecreated())
+            TIndexMaintenance(*this).RebuildIndexesFromData();
         if (!RepairMode) {
             // Records are read in physical order until an index is selected.
             InternalSetIndexPos(kPhysicalIndexPos);

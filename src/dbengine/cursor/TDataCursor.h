@@ -339,9 +339,6 @@ class TDataCursor : public TSafeObject,
     // it is (callers reposition).
     void InternalSetIndexPos(uint8_t index);
     void InternalUpdateKeyInformation();
-    // After the shared table recreated a missing index file: every index's
-    // keys built again from the records, so no index is left empty.
-    void RebuildIndexesFromData();
     // Forgets the cached key information of every index (definitions changed).
     void ClearKeyInformation();
     // The active index's key information, from the cache when it has it.
@@ -349,6 +346,8 @@ class TDataCursor : public TSafeObject,
     // Selects an index, cancels the range and stands on the current record in
     // the new order (or before the first record).
     void SetIndexPos(uint8_t index);
+    // By name, ignoring case; the primary index has the empty name.
+    void SetIndexName(std::string_view name);
     uint16_t GetKeySize() const { return keySize_; }
     uint8_t GetIndexFieldCount() const { return indexFieldCount_; }
     const std::string& GetIndexName() const { return *indexName_; }
@@ -522,28 +521,6 @@ class TDataCursor : public TSafeObject,
     int32_t HeldReadLocks() const { return readLocks_; }
     int32_t HeldWriteLocks() const { return writeLocks_; }
 
-    // --- Index creation, removal, choice by name (TDataCursor_IndexCreation.cpp) ----
-    // Defines the index and builds it over every record, on an exclusive,
-    // writable cursor. A unique key met twice removes the later record when
-    // removeDuplicates is set; otherwise the data-lost callback decides, and
-    // without one the build fails with QDB_KEYVIOL and nothing changes. The
-    // two server flags are only carried to a server.
-    void AddPrimaryIndex(const TIndexDefinition& definition, bool removeDuplicates, bool serverFlag = false,
-                         bool serverFlag2 = false);
-    void AddSecondaryIndex(const TIndexDefinition& definition, bool removeDuplicates, bool serverFlag = false,
-                           bool serverFlag2 = false);
-    // Index 0 over the record IDs of every record; the record count is recounted.
-    void AddAutoPrimaryIndex();
-    bool GetAutoPrimaryIndex();
-    // By name, ignoring case and surrounding blanks; QDB_INVALIDINDEXNAME when none.
-    void DeleteIndex(std::string_view name);
-    void DeleteIndexByPos(uint8_t index, bool reAddAutoPrimary, bool remove);
-    void DeleteAllIndexes();
-    // Frees the page and its subtree onto the free page chain.
-    void DeleteNextIndexPage(int32_t page);
-    // By name, ignoring case; the primary index has the empty name.
-    void SetIndexName(std::string_view name);
-
     // --- Fields after a structure change (TDataCursor_FieldMapping.cpp) ------------------
     void ResetFieldNumbers();
     void ResetIndexFieldNumbers(TIndexDefinition& index);
@@ -709,6 +686,7 @@ class TDataCursor : public TSafeObject,
     TBlobFile* BlobFile();
     [[noreturn]] void Raise(uint16_t code, std::string_view fieldName = {});
     void ClearCallbacks();
+    bool HasDataLostCallback() const { return dataLost_.Callback != nullptr; }
     bool LocksTable() const { return !Exclusive && !noLocking_; }
     void Resynchronise();
     void ResynchroniseAfterLock(bool changed);
@@ -736,37 +714,6 @@ class TDataCursor : public TSafeObject,
     void MovePrior();
     void CopySlot(int32_t slot, uint8_t* records, uint8_t* bookmarks);
     void ClearSlot(int32_t slot, uint8_t* records, uint8_t* bookmarks);
-
-    // Index creation.
-    void AddIndex(TIndexDefinition definition, bool primary, bool removeDuplicates);
-    void SizeNewIndex(TIndexDefinition& definition, bool primary, std::string_view name);
-    void CheckNewIndex(const TIndexDefinition& definition, bool primary);
-    // Builds the tree of the new, empty index number over every live record;
-    // false when the data-lost callback stopped it. Duplicates of a unique
-    // key collects the records to remove.
-    bool BuildNewIndex(uint8_t number, std::string_view name, bool removeDuplicates,
-                       std::vector<int32_t>& duplicates);
-    // The keys of a build sorted in memory, and the build record by record.
-    enum class TBuildOutcome : uint8_t;
-    class TBuildProgress;
-    class TIndexLevelWriter;
-    void CollectNewIndexKeys(uint8_t number, TNewIndexKeys& keys);
-    std::vector<uint32_t> SortNewIndexKeys(const TNewIndexKeys& keys) const;
-    void LoadNewIndexKeys(const TNewIndexKeys& keys, const std::vector<uint32_t>& order,
-                          const std::vector<TBuildOutcome>& outcome);
-    bool InsertNewIndexKeys(uint8_t number, std::string_view name, bool removeDuplicates,
-                            std::vector<int32_t>& duplicates);
-    // Writes every key of keys into the empty active index, bottom up.
-    void LoadAllNewIndexKeys(const TNewIndexKeys& keys);
-    void AnswerBuildFailure(const std::exception& e, std::string_view name, int32_t record,
-                            bool& continueBuild, bool& stopAsking, std::vector<int32_t>& duplicates);
-    void RemoveDuplicateRecord(int32_t number, uint8_t skipIndex);
-    // As above, the record's keys leaving only the indexes not marked in skip.
-    void RemoveDuplicateRecord(int32_t number, const std::array<bool, kIndexDefinitionCount>& skip);
-    void RestoreIndexFile();
-    void FinishIndexChange(uint8_t index);
-    void FreeIndexTree(int32_t number, int32_t depth);
-    bool HasDataLostCallback() const { return dataLost_.Callback != nullptr; }
 
     // Structure.
     [[noreturn]] void RaiseStructureError(uint16_t code, std::string_view field = {},
@@ -1001,6 +948,7 @@ class TDataCursor : public TSafeObject,
     // The remote branches and the table maintenance work on the cursor's state.
     friend class TRemoteCursorForwarder;
     friend class TTableRepair;
+    friend class TIndexMaintenance;
     friend class TIndexDiagnostics;
     friend class TTableAlteration;
     friend class TTableStream;

@@ -15,6 +15,7 @@
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
+#include "dbengine/util/AnsiCase.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/OSLayer.h"
 #include "dbengine/util/QdbNumbers.h"
@@ -122,6 +123,23 @@ void TDataCursor::SetIndexPos(uint8_t index) {
         ResetIndexPosition();
         SetToBegin();
     }
+}
+
+void TDataCursor::SetIndexName(std::string_view name) {
+    if (indexPos_ != kPhysicalIndexPos && indexPos_ < kIndexDefinitionCount &&
+        AnsiSameText(name, GetIndexName()))
+        return;
+    if (remote_) {
+        TRemoteCursorForwarder(*this).RemoteSetIndexName(name);
+        return;
+    }
+    for (uint8_t n = 0; n <= GetIndexCount(); ++n) {
+        if (AnsiSameText(IndexFile().GetIndexDefinition(n).Name, name)) {
+            SetIndexPos(n);
+            return;
+        }
+    }
+    RaiseStructureError(QDB_INVALIDINDEXNAME, {}, name);
 }
 
 bool TDataCursor::IsUniqueIndex(uint8_t index) {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
@@ -124,7 +125,7 @@ void TDataCursor::LoadResultKeys() {
     for (uint8_t index = 0; index < all.size(); ++index) {
         if (all[index].records.empty()) continue;
         InternalSetIndexPos(index);
-        LoadAllNewIndexKeys(all[index]);
+        TIndexMaintenance(*this).LoadAllNewIndexKeys(all[index]);
         ForgetAppendPath();
     }
     ClearKeyInformation();

@@ -10,6 +10,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TRemoteCursorRequests.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
@@ -176,7 +177,7 @@ void TRemoteCursorForwarder::RemoteAddIndex(TIndexDefinition definition, bool pr
     cursor_.CheckNotReadOnly();
     if (!cursor_.isOpen_) cursor_.Raise(QDB_OSENOENT);
     definition.Name = TrimmedIndexName(definition.Name).substr(0, TIndexDefinition::NameLength);
-    cursor_.SizeNewIndex(definition, primary, primary ? "Primary" : definition.Name);
+    TIndexMaintenance(cursor_).SizeNewIndex(definition, primary, primary ? "Primary" : definition.Name);
     // The callbacks the cursor has are the ones the server is to call back.
     progressWanted = progressWanted || cursor_.progress_.Callback != nullptr;
     dataLostWanted = dataLostWanted || cursor_.HasDataLostCallback();
@@ -235,7 +236,7 @@ void TRemoteCursorForwarder::RemoteDeleteIndex(std::string_view name) {
     r.Session().PackString(name);
     r.Exchange();
     cursor_.CancelRange();
-    cursor_.DeleteIndexByPos(index, true, true);
+    TIndexMaintenance(cursor_).DeleteIndexByPos(index, true, true);
     cursor_.indexPos_ = kNoIndexPos;
     cursor_.InternalSetIndexPos(0);
     r.UnpackCursorInfo();
@@ -251,7 +252,8 @@ void TRemoteCursorForwarder::RemoteDeleteAllIndexes() {
     r.PackPosition();
     r.Exchange();
     cursor_.CancelRange();
-    for (int32_t n = cursor_.GetIndexCount(); n >= 0; --n) cursor_.DeleteIndexByPos(uint8_t(n), true, true);
+    for (int32_t n = cursor_.GetIndexCount(); n >= 0; --n)
+        TIndexMaintenance(cursor_).DeleteIndexByPos(uint8_t(n), true, true);
     cursor_.indexPos_ = kNoIndexPos;
     cursor_.InternalSetIndexPos(0);
     r.UnpackCursorInfo();

@@ -22,6 +22,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/TTableStructureVerifier.h"
@@ -209,13 +210,14 @@ void TTableAlteration::AlterIndexes(TAlterState& state) {
     try {
         cursor_.CancelRange();
         const uint8_t current = cursor_.GetIndexCount();
-        for (uint8_t n = current; n > state.IndexCount; --n) cursor_.DeleteIndexByPos(n, false, true);
+        for (uint8_t n = current; n > state.IndexCount; --n)
+            TIndexMaintenance(cursor_).DeleteIndexByPos(n, false, true);
         for (uint8_t n = 1; n <= std::min(current, state.IndexCount); ++n) {
             if (!TTableStructureVerifier(cursor_).IndexDefinitionHasChanged(
                     cursor_.IndexFile().GetIndexDefinition(n), state.Indexes[n], state.FieldCount,
                     state.Fields))
                 continue;
-            cursor_.DeleteIndexByPos(n, false, false);
+            TIndexMaintenance(cursor_).DeleteIndexByPos(n, false, false);
             TTableOperations(cursor_).SetIndexDefinition(n, state.Indexes[n]);
             marked[n] = true;
         }
@@ -275,13 +277,13 @@ void TTableAlteration::AlterIndexes(TAlterState& state) {
         cursor_.InternalSetIndexPos(kPhysicalIndexPos);
         if (!state.ContinueOperation) {
             state.Report.Stopped = state.RefusalCode == 0;
-            cursor_.RestoreIndexFile();
+            TIndexMaintenance(cursor_).RestoreIndexFile();
             return;
         }
-        for (int32_t r : duplicates) cursor_.RemoveDuplicateRecord(r, marked);
+        for (int32_t r : duplicates) TIndexMaintenance(cursor_).RemoveDuplicateRecord(r, marked);
         if (last != 100) cursor_.DoProgress(100);
     } catch (...) {
-        cursor_.RestoreIndexFile();
+        TIndexMaintenance(cursor_).RestoreIndexFile();
         throw;
     }
     cursor_.FlushBuffers(true, false, true, true, cursor_.GetBlobFieldCount() > 0);

@@ -13,6 +13,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDelimitedTextTransfer.h"
+#include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TTableAlteration.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/TTableRepair.h"
@@ -258,9 +259,9 @@ void AddIndex(TBaseThread& t, bool primary) {
     cursor.SetProgressCallback(0, progress ? ProgressCallback : nullptr);
     cursor.SetDataLostCallback(0, dataLost ? DataLostCallback : nullptr);
     if (primary)
-        cursor.AddPrimaryIndex(index, false, false, false);
+        TIndexMaintenance(cursor).AddPrimaryIndex(index, false, false, false);
     else
-        cursor.AddSecondaryIndex(index, false, false, false);
+        TIndexMaintenance(cursor).AddSecondaryIndex(index, false, false, false);
     PackCursorInfo(t.Codec, cursor);
 }
 
@@ -327,14 +328,14 @@ void RegisterTableRequests(TRequestHandlers& h) {
         TDataCursor& cursor = UnpackOpenCursor(t);
         CheckRight(t, cursor, drDrop);
         CheckPosition(t.Codec, cursor);
-        cursor.DeleteIndex(t.Codec.UnpackString());
+        TIndexMaintenance(cursor).DeleteIndex(t.Codec.UnpackString());
         PackCursorInfo(t.Codec, cursor);
     });
     Register(h, REQUEST_DELETEALLINDEXES, [](TBaseThread& t) {
         TDataCursor& cursor = UnpackOpenCursor(t);
         CheckRight(t, cursor, drDrop);
         CheckPosition(t.Codec, cursor);
-        cursor.DeleteAllIndexes();
+        TIndexMaintenance(cursor).DeleteAllIndexes();
         PackCursorInfo(t.Codec, cursor);
     });
     Register(h, REQUEST_TEXTINDEXPARAMS, TextIndexParams);

@@ -3,6 +3,7 @@
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/sql/TDataQuery.h"
@@ -265,7 +266,7 @@ void TDataQuery::AlterPrimaryKey(TCreateIndex& item, TDataCursor& cursor, bool& 
         primaryDropped = true;
         return;
     }
-    if (item.Add && !cursor.GetAutoPrimaryIndex() && !primaryDropped)
+    if (item.Add && !TIndexMaintenance(cursor).GetAutoPrimaryIndex() && !primaryDropped)
         Verifier().GeneralError(item.Line, item.Column,
                                 "Cannot REDEFINE an existing primary index using the ADD keyword");
     FillIndexDefinition(primary, item, PreparedFields());

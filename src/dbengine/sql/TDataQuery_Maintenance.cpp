@@ -19,6 +19,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDelimitedTextTransfer.h"
+#include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TTableAlteration.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/TTableRepair.h"
@@ -217,7 +218,7 @@ void TDataQuery::ExecuteCreateIndexQuery() {
     cursor->OpenCursor();
     cursor.InstallProgress();
     cursor.InstallDataLost();
-    cursor->AddSecondaryIndex(definition, false);
+    TIndexMaintenance(*cursor).AddSecondaryIndex(definition, false);
 }
 
 void TDataQuery::ExecuteAlterTableQuery() {
@@ -331,12 +332,12 @@ void TDataQuery::ExecuteDropIndexQuery() {
     cursor->Exclusive = true;
     cursor->OpenCursor();
     if (IndexName.empty() || AnsiSameText(IndexName, "PRIMARY")) {
-        if (IfExists && cursor->GetAutoPrimaryIndex()) return;
-        cursor->DeleteIndex("");
+        if (IfExists && TIndexMaintenance(*cursor).GetAutoPrimaryIndex()) return;
+        TIndexMaintenance(*cursor).DeleteIndex("");
         return;
     }
     if (IfExists && !TTableOperations(*cursor).IndexExists(IndexName)) return;
-    cursor->DeleteIndex(IndexName);
+    TIndexMaintenance(*cursor).DeleteIndex(IndexName);
 }
 
 }  // namespace qdb

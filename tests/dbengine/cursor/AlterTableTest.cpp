@@ -10,6 +10,7 @@
 
 #include "IndexTestSupport.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TTableAlteration.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
@@ -389,7 +390,7 @@ TEST_F(OptimizeCopy, CopyReplacesAnExistingTableOnlyWhenAsked) {
     auto copy = Open("kopio");
     EXPECT_EQ(copy->GetRecordCount(), kRows);
     EXPECT_EQ(copy->GetIndexCount(), 0);
-    EXPECT_TRUE(copy->GetAutoPrimaryIndex());
+    EXPECT_TRUE(TIndexMaintenance(*copy).GetAutoPrimaryIndex());
     EXPECT_EQ(CheckTableConsistent(*copy), "");
 }
 

@@ -8,6 +8,7 @@
 #include "IndexSizeChecks.h"
 #include "IndexTestSupport.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TIndexMaintenance.h"
 
 using namespace qdb;
 using namespace qdb::cursortest;
@@ -97,7 +98,7 @@ TEST_F(IndexCreation, ABuiltTreeStaysSoundUnderLaterWrites) {
             cursor->AppendRecord(record.data(), false);
         };
         for (int32_t value : values) append(value);
-        cursor->AddSecondaryIndex(
+        TIndexMaintenance(*cursor).AddSecondaryIndex(
             MakeIndex(Fields(), "Avain", c.fields, c.unique, c.compression, c.caseInsensitive), false);
         cursor->SetIndexName("Avain");
         const TreeReport built = TreeVerifier(*cursor).Verify();
@@ -118,7 +119,7 @@ TEST_F(IndexCreation, ABuiltTreeStaysSoundUnderLaterWrites) {
 TEST_F(IndexCreation, EmptyTableOnlyRegistersTheIndex) {
     auto cursor = Make("tyhja", {});
     const int32_t pages = cursor->GetPhysicalPagesUsed();
-    cursor->AddSecondaryIndex(Index("Arvo", {1}), false);
+    TIndexMaintenance(*cursor).AddSecondaryIndex(Index("Arvo", {1}), false);
     EXPECT_EQ(cursor->GetIndexCount(), 1);
     EXPECT_EQ(cursor->GetPhysicalPagesUsed(), pages);
     cursor->SetIndexPos(1);
@@ -134,7 +135,8 @@ TEST_F(IndexCreation, DuplicatesWithoutAnyoneToAskFailAndChangeNothing) {
     auto cursor = Make("tuplat", {3, 1, 3, 2});
     cursor->FlushBuffers(true, false, true, true, false);
     const std::string before = IndexFileBytes("tuplat");
-    EXPECT_EQ(ErrorOf([&] { cursor->AddSecondaryIndex(Index("Arvo", {1}, true), false); }), QDB_KEYVIOL);
+    EXPECT_EQ(ErrorOf([&] { TIndexMaintenance(*cursor).AddSecondaryIndex(Index("Arvo", {1}, true), false); }),
+              QDB_KEYVIOL);
     EXPECT_EQ(cursor->GetIndexCount(), 0);
     EXPECT_EQ(FilesOf(*cursor).Data().GetRecordCount(), 4);
     cursor->FlushBuffers(true, false, true, true, false);
@@ -144,7 +146,7 @@ TEST_F(IndexCreation, DuplicatesWithoutAnyoneToAskFailAndChangeNothing) {
 
 TEST_F(IndexCreation, RemovingDuplicatesKeepsTheFirstInPhysicalOrder) {
     auto cursor = Make("tuplat", {3, 1, 3, 2, 1});
-    cursor->AddSecondaryIndex(Index("Arvo", {1}, true), true);
+    TIndexMaintenance(*cursor).AddSecondaryIndex(Index("Arvo", {1}, true), true);
     EXPECT_EQ(FilesOf(*cursor).Data().GetRecordCount(), 3);
     EXPECT_EQ(CheckTableConsistent(*cursor), "");
     cursor->SetIndexName("Arvo");
@@ -168,7 +170,7 @@ TEST_F(IndexCreation, ARemovedDuplicateKeepsItsEmptiedBlobChainForTheSlot) {
         cursor->AppendRecord(record.data(), false);
     }
     const int32_t blocks = cursor->GetPhysicalBlocksUsed();
-    cursor->AddSecondaryIndex(MakeIndex(fields, "Arvo", {1}, true), true);
+    TIndexMaintenance(*cursor).AddSecondaryIndex(MakeIndex(fields, "Arvo", {1}, true), true);
     EXPECT_EQ(FilesOf(*cursor).Data().GetRecordCount(), 1);
     EXPECT_EQ(cursor->GetPhysicalBlocksUsed(), blocks);
     EXPECT_EQ(CheckTableConsistent(*cursor), "");
@@ -202,14 +204,14 @@ TEST_F(IndexCreation, TheDataLostCallbackDecidesOverDuplicates) {
         SCOPED_TRACE(proceed);
         const std::string name = proceed ? "jatka" : "lopeta";
         auto cursor = Make(name, {3, 1, 3, 2, 1});
-        cursor->AddSecondaryIndex(Index("Vanha", {2}), false);
+        TIndexMaintenance(*cursor).AddSecondaryIndex(Index("Vanha", {2}), false);
         cursor->FlushBuffers(true, false, true, true, false);
         const std::string before = IndexFileBytes(name);
         DataLostLog& log = dataLostLog;
         log = {};
         log.continueFirst = proceed;
         cursor->SetDataLostCallback(0, &LogDataLost);
-        cursor->AddSecondaryIndex(Index("Arvo", {1}, true), false);
+        TIndexMaintenance(*cursor).AddSecondaryIndex(Index("Arvo", {1}, true), false);
         EXPECT_EQ(log.calls.front(), (std::pair<uint8_t, std::string>{1, "Arvo"}));
         EXPECT_EQ(log.calls.size(), proceed ? 2u : 1u);
         EXPECT_EQ(cursor->GetIndexCount(), proceed ? 2 : 1);
@@ -246,8 +248,8 @@ TEST_F(IndexCreation, KeySizeLimitsAndRegistrationRefusals) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(ErrorOf([&] {
-                      c.primary ? cursor->AddPrimaryIndex(c.index, false)
-                                : cursor->AddSecondaryIndex(c.index, false);
+                      c.primary ? TIndexMaintenance(*cursor).AddPrimaryIndex(c.index, false)
+                                : TIndexMaintenance(*cursor).AddSecondaryIndex(c.index, false);
                   }),
                   c.code);
     }
@@ -259,33 +261,36 @@ TEST_F(IndexCreation, KeySizeLimitsAndRegistrationRefusals) {
         Field(3, "C", NativeType::String, 331), Field(4, "D", NativeType::String, 332)};
     CreateIndexedTable(directory_, "leveat", wide, {});
     auto leveat = Open("leveat", true);
-    EXPECT_EQ(ErrorOf([&] {
-                  leveat->AddSecondaryIndex(MakeIndex(wide, "Raja", {1, 2, 3}, true), false);
-              }),
-              0);
-    EXPECT_EQ(ErrorOf([&] {
-                  leveat->AddSecondaryIndex(MakeIndex(wide, "Yli", {1, 2, 4}, true), false);
-              }),
-              QDB_INVALIDKEY);
+    EXPECT_EQ(
+        ErrorOf([&] {
+            TIndexMaintenance(*leveat).AddSecondaryIndex(MakeIndex(wide, "Raja", {1, 2, 3}, true), false);
+        }),
+        0);
+    EXPECT_EQ(
+        ErrorOf([&] {
+            TIndexMaintenance(*leveat).AddSecondaryIndex(MakeIndex(wide, "Yli", {1, 2, 4}, true), false);
+        }),
+        QDB_INVALIDKEY);
     // Non-unique: the record-ID tail comes after the check.
-    EXPECT_EQ(ErrorOf([&] {
-                  leveat->AddSecondaryIndex(MakeIndex(wide, "Toinen", {1, 2, 3}, false), false);
-              }),
-              0);
+    EXPECT_EQ(
+        ErrorOf([&] {
+            TIndexMaintenance(*leveat).AddSecondaryIndex(MakeIndex(wide, "Toinen", {1, 2, 3}, false), false);
+        }),
+        0);
 }
 
 TEST_F(IndexCreation, RemovingIndexesFreesTheirPagesAndRestoresTheAutomaticPrimary) {
     std::vector<int32_t> values;
     for (int32_t v = 0; v < 3000; ++v) values.push_back(v);
     auto cursor = Make("poisto", values);
-    cursor->AddPrimaryIndex(Index("", {1}, true), false);
-    EXPECT_FALSE(cursor->GetAutoPrimaryIndex());
-    cursor->AddSecondaryIndex(Index("Nimi", {2}), false);
-    cursor->AddSecondaryIndex(Index("Arvo", {1, 2}), false);
+    TIndexMaintenance(*cursor).AddPrimaryIndex(Index("", {1}, true), false);
+    EXPECT_FALSE(TIndexMaintenance(*cursor).GetAutoPrimaryIndex());
+    TIndexMaintenance(*cursor).AddSecondaryIndex(Index("Nimi", {2}), false);
+    TIndexMaintenance(*cursor).AddSecondaryIndex(Index("Arvo", {1, 2}), false);
     EXPECT_EQ(CheckTableConsistent(*cursor), "");
     const int32_t pages = cursor->GetPhysicalPagesUsed();
 
-    cursor->DeleteIndex("  nimi ");
+    TIndexMaintenance(*cursor).DeleteIndex("  nimi ");
     EXPECT_EQ(cursor->GetIndexCount(), 1);
     EXPECT_EQ(FilesOf(*cursor).Index().GetIndexDefinition(1).Name, "Arvo");
     EXPECT_FALSE(FreePages(*cursor).empty());
@@ -293,20 +298,20 @@ TEST_F(IndexCreation, RemovingIndexesFreesTheirPagesAndRestoresTheAutomaticPrima
     EXPECT_EQ(ErrorOf([&] { cursor->SetIndexName(" arvo"); }), QDB_INVALIDINDEXNAME);
     cursor->SetIndexName("ARVO");
     EXPECT_EQ(cursor->GetIndexPos(), 1);
-    EXPECT_EQ(ErrorOf([&] { cursor->DeleteIndex("Nimi"); }), QDB_INVALIDINDEXNAME);
+    EXPECT_EQ(ErrorOf([&] { TIndexMaintenance(*cursor).DeleteIndex("Nimi"); }), QDB_INVALIDINDEXNAME);
 
     // Deleting the primary index brings the record-ID index back and recounts.
     FilesOf(*cursor).Data().SetRecordCount(7);
-    cursor->DeleteIndex("");
-    EXPECT_TRUE(cursor->GetAutoPrimaryIndex());
+    TIndexMaintenance(*cursor).DeleteIndex("");
+    EXPECT_TRUE(TIndexMaintenance(*cursor).GetAutoPrimaryIndex());
     EXPECT_EQ(FilesOf(*cursor).Data().GetRecordCount(), 3000);
     EXPECT_EQ(CheckTableConsistent(*cursor), "");
 
-    cursor->DeleteAllIndexes();
+    TIndexMaintenance(*cursor).DeleteAllIndexes();
     EXPECT_EQ(cursor->GetIndexCount(), 0);
     EXPECT_EQ(CheckTableConsistent(*cursor), "");
     // Freed pages are taken again before the file grows.
-    cursor->AddSecondaryIndex(Index("Nimi", {2}), false);
+    TIndexMaintenance(*cursor).AddSecondaryIndex(Index("Nimi", {2}), false);
     EXPECT_LE(cursor->GetPhysicalPagesUsed(), pages);
     EXPECT_EQ(CheckTableConsistent(*cursor), "");
 }
@@ -315,15 +320,15 @@ TEST_F(IndexCreation, RemovingIndexesFreesTheirPagesAndRestoresTheAutomaticPrima
 // back as it was when the table is opened again.
 TEST_F(IndexCreation, EveryDefinitionSlotReadsBackAsItWasWrittenAtTheNextOpen) {
     auto cursor = Make("paikat", {3, 1, 2});
-    cursor->AddPrimaryIndex(Index("", {1}, true), false);
+    TIndexMaintenance(*cursor).AddPrimaryIndex(Index("", {1}, true), false);
     TIndexDefinition byName = Index("Nimi", {2});
     byName.CaseInsensitive = true;
-    cursor->AddSecondaryIndex(byName, false);
+    TIndexMaintenance(*cursor).AddSecondaryIndex(byName, false);
     TIndexDefinition both = Index("Molemmat", {2, 1});
     both.Descending = true;
-    cursor->AddSecondaryIndex(both, false);
-    cursor->AddSecondaryIndex(Index("Arvo", {1}), false);
-    cursor->DeleteIndex("Molemmat");
+    TIndexMaintenance(*cursor).AddSecondaryIndex(both, false);
+    TIndexMaintenance(*cursor).AddSecondaryIndex(Index("Arvo", {1}), false);
+    TIndexMaintenance(*cursor).DeleteIndex("Molemmat");
     std::vector<TIndexDefinition::Image> written;
     for (int32_t slot = 0; slot < kIndexDefinitionSlots; ++slot)
         written.push_back(FilesOf(*cursor).Index().GetIndexDefinition(uint8_t(slot)).ToImage());
@@ -349,7 +354,7 @@ TEST_F(IndexCreation, ReportsProgressInTheSessionsSteps) {
     auto cursor = Make("edistys", values);
     progressReports.clear();
     cursor->SetProgressCallback(0, &RecordProgress);
-    cursor->AddSecondaryIndex(Index("Arvo", {1}), false);
+    TIndexMaintenance(*cursor).AddSecondaryIndex(Index("Arvo", {1}), false);
     ASSERT_FALSE(progressReports.empty());
     EXPECT_EQ(progressReports.back(), 100);
     const uint16_t step = session.GetProgressPercent();
@@ -361,8 +366,9 @@ TEST_F(IndexCreation, ReportsProgressInTheSessionsSteps) {
 TEST_F(IndexCreation, NeedsAnExclusiveWritableCursor) {
     Make("jaettu", {1});
     auto shared = Open("jaettu", false);
-    EXPECT_EQ(ErrorOf([&] { shared->AddSecondaryIndex(Index("Arvo", {1}), false); }), QDB_NEEDEXCLACCESS);
-    EXPECT_EQ(ErrorOf([&] { shared->DeleteIndex("Arvo"); }), QDB_NEEDEXCLACCESS);
+    EXPECT_EQ(ErrorOf([&] { TIndexMaintenance(*shared).AddSecondaryIndex(Index("Arvo", {1}), false); }),
+              QDB_NEEDEXCLACCESS);
+    EXPECT_EQ(ErrorOf([&] { TIndexMaintenance(*shared).DeleteIndex("Arvo"); }), QDB_NEEDEXCLACCESS);
 }
 
 }  // namespace

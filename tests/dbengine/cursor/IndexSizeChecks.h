@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "IndexTestSupport.h"
+#include "dbengine/cursor/TIndexMaintenance.h"
 
 namespace qdb::cursortest::indexsize {
 
@@ -26,7 +27,7 @@ class IndexSizeChecks : protected IndexFixture {
         for (int32_t& v : values) v = int32_t(random() % uint32_t(std::max(rows / 2, 1)));
         auto inserted = MakeTable("yksitellen", values, {TIndexDefinition{}, ValueIndex()});
         auto built = MakeTable("jalkikateen", values, {});
-        built->AddSecondaryIndex(ValueIndex(), false);
+        TIndexMaintenance(*built).AddSecondaryIndex(ValueIndex(), false);
         if (std::string error = CheckTableConsistent(*built); !error.empty()) return "built: " + error;
         for (TDataCursor* cursor : {inserted.get(), built.get()}) cursor->SetIndexName("arvo");
         if (built->GetIndexPos() != 1) return "the built index is not index 1";

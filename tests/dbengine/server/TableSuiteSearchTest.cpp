@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "TableSuiteSupport.h"
+#include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/error/EngineErrorCodes.h"
 
@@ -271,7 +272,7 @@ TEST_P(TableSuiteSearch, CursorCallsAnswerAlikeWithErrorsRecordsAndWordParameter
     TDataCursor& cursor = *table.Handle();
     ASSERT_EQ(cursor.GetIsRemote(), Remote());
     EXPECT_EQ(ErrorOf([&] { cursor.SetIndexName("NoSuchIndex"); }), QDB_INVALIDINDEXNAME);
-    EXPECT_EQ(ErrorOf([&] { cursor.DeleteIndex("ByName"); }), QDB_NEEDEXCLACCESS);
+    EXPECT_EQ(ErrorOf([&] { TIndexMaintenance(cursor).DeleteIndex("ByName"); }), QDB_NEEDEXCLACCESS);
     TFilter* filter = cursor.AddFilter(0, "ID > 5", nullptr, false, nullptr, false, true, false, false);
     cursor.ActivateFilter(filter);
     EXPECT_EQ(cursor.GetRecordCount(), 5);
@@ -349,7 +350,7 @@ TEST_P(TableSuiteSearch, UniqueIndexOverDuplicatesFollowsTheDataLostAnswers) {
         go = false;
         return true;
     });
-    cursor.AddSecondaryIndex(Index("OneCity", {3}, true), false);
+    TIndexMaintenance(cursor).AddSecondaryIndex(Index("OneCity", {3}, true), false);
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(cursor.GetIndexCount(), 2);
     EXPECT_EQ(ErrorOf([&] { cursor.SetIndexName("OneCity"); }), QDB_INVALIDINDEXNAME);
@@ -361,7 +362,7 @@ TEST_P(TableSuiteSearch, UniqueIndexOverDuplicatesFollowsTheDataLostAnswers) {
         stop = true;
         return true;
     });
-    cursor.AddSecondaryIndex(Index("OneCity", {3}, true), false);
+    TIndexMaintenance(cursor).AddSecondaryIndex(Index("OneCity", {3}, true), false);
     EXPECT_EQ(questions, 2) << "one answer stops the asking";
     EXPECT_EQ(cursor.GetIndexCount(), 3);
     cursor.SetIndexName("OneCity");

@@ -22,6 +22,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TPage.h"
 
@@ -37,11 +38,11 @@ constexpr int64_t kIndexBuildMemoryBudget = int64_t(64) << 20;
 }  // namespace
 
 // What the build does with each record number.
-enum class TDataCursor::TBuildOutcome : uint8_t { Absent, Kept, Duplicate, Failed };
+enum class TIndexMaintenance::TBuildOutcome : uint8_t { Absent, Kept, Duplicate, Failed };
 
 // Progress of a build by record number: a report whenever the percentage has
 // grown by the session's step since the last one, and 100 at the end.
-class TDataCursor::TBuildProgress {
+class TIndexMaintenance::TBuildProgress {
   public:
     TBuildProgress(TDataCursor& cursor, int32_t used)
         : cursor_(cursor),
@@ -69,7 +70,7 @@ class TDataCursor::TBuildProgress {
 
 // The keys of one level on their way into pages, and the first key, page
 // number and key count of every page written, for the level above.
-class TDataCursor::TIndexLevelWriter {
+class TIndexMaintenance::TIndexLevelWriter {
   public:
     TIndexLevelWriter(TDataCursor& cursor, bool leaves) : cursor_(cursor), leaves_(leaves) {}
     ~TIndexLevelWriter() {
@@ -168,29 +169,29 @@ class TDataCursor::TIndexLevelWriter {
     std::vector<int32_t> counts_;
 };
 
-bool TDataCursor::BuildNewIndex(uint8_t number, std::string_view name, bool removeDuplicates,
-                                std::vector<int32_t>& duplicates) {
-    InternalSetIndexPos(number);
-    const int64_t keyBytes = int64_t(std::max(GetTotalRecordCount(), 0)) * keySize_;
+bool TIndexMaintenance::BuildNewIndex(uint8_t number, std::string_view name, bool removeDuplicates,
+                                      std::vector<int32_t>& duplicates) {
+    cursor_.InternalSetIndexPos(number);
+    const int64_t keyBytes = int64_t(std::max(cursor_.GetTotalRecordCount(), 0)) * cursor_.keySize_;
     if (keyBytes > kIndexBuildMemoryBudget)
         return InsertNewIndexKeys(number, name, removeDuplicates, duplicates);
 
     TNewIndexKeys keys;
     CollectNewIndexKeys(number, keys);
-    InternalSetIndexPos(number);
+    cursor_.InternalSetIndexPos(number);
     const std::vector<uint32_t> order = SortNewIndexKeys(keys);
     std::vector<TBuildOutcome> outcome(size_t(keys.used) + 1, TBuildOutcome::Absent);
     for (int32_t record : keys.live) outcome[size_t(record)] = TBuildOutcome::Kept;
     for (const auto& failure : keys.failures) outcome[size_t(failure.first)] = TBuildOutcome::Failed;
-    if (IndexFile().GetIndexDefinition(number).Unique)
+    if (cursor_.IndexFile().GetIndexDefinition(number).Unique)
         for (size_t i = 1; i < order.size(); ++i)
-            if (CompareKeys(keys.Key(order[i - 1]), keys.Key(order[i]), keySize_) == 0)
+            if (cursor_.CompareKeys(keys.Key(order[i - 1]), keys.Key(order[i]), cursor_.keySize_) == 0)
                 outcome[size_t(keys.records[order[i]])] = TBuildOutcome::Duplicate;
 
     // Questions and progress in physical order, as the insertion gives them.
     bool continueBuild = true;
     bool stopAsking = false;
-    TBuildProgress progress(*this, keys.used);
+    TBuildProgress progress(cursor_, keys.used);
     size_t nextFailure = 0;
     for (int32_t r = 1; r <= keys.used && continueBuild; ++r) {
         const TBuildOutcome result = outcome[size_t(r)];
@@ -199,7 +200,7 @@ bool TDataCursor::BuildNewIndex(uint8_t number, std::string_view name, bool remo
             try {
                 if (result == TBuildOutcome::Failed)
                     std::rethrow_exception(keys.failures[nextFailure++].second);
-                if (!removeDuplicates) RaiseKeyViolationError();
+                if (!removeDuplicates) cursor_.RaiseKeyViolationError();
                 duplicates.push_back(r);
             } catch (const std::exception& e) {
                 AnswerBuildFailure(e, name, r, continueBuild, stopAsking, duplicates);
@@ -209,36 +210,36 @@ bool TDataCursor::BuildNewIndex(uint8_t number, std::string_view name, bool remo
     }
     if (continueBuild) {
         progress.Finish();
-        InternalSetIndexPos(number);
+        cursor_.InternalSetIndexPos(number);
         LoadNewIndexKeys(keys, order, outcome);
     }
-    InternalSetIndexPos(kPhysicalIndexPos);
+    cursor_.InternalSetIndexPos(kPhysicalIndexPos);
     return continueBuild;
 }
 
 // Every live record's key for index number, in physical order. A key that
 // cannot be built is noted with its error, as the build by insertion meets it.
-void TDataCursor::CollectNewIndexKeys(uint8_t number, TNewIndexKeys& keys) {
-    keys.keySize = keySize_;
-    keys.used = GetPhysicalRecordsUsed();
-    const size_t expected = size_t(std::max(GetTotalRecordCount(), 0));
-    keys.bytes.reserve(expected * keySize_);
+void TIndexMaintenance::CollectNewIndexKeys(uint8_t number, TNewIndexKeys& keys) {
+    keys.keySize = cursor_.keySize_;
+    keys.used = cursor_.GetPhysicalRecordsUsed();
+    const size_t expected = size_t(std::max(cursor_.GetTotalRecordCount(), 0));
+    keys.bytes.reserve(expected * cursor_.keySize_);
     keys.records.reserve(expected);
     keys.live.reserve(expected);
     std::vector<uint8_t> key(kMaxKeySize);
     for (int32_t r = 1; r <= keys.used; ++r) {
-        InternalSetIndexPos(kPhysicalIndexPos);
+        cursor_.InternalSetIndexPos(kPhysicalIndexPos);
         // Read-ahead counts the slots from here on.
-        currentPhysicalRecord_ = r;
+        cursor_.currentPhysicalRecord_ = r;
         TRecord* slot = nullptr;
-        while (!GetRecord(r, true, kDirectionForward, slot, true)) {
+        while (!cursor_.GetRecord(r, true, kDirectionForward, slot, true)) {
         }
-        TRecordHold hold(*this, slot);
+        TRecordHold hold(cursor_, slot);
         if (slot->GetStatus() == kRecordDeleted) continue;
         keys.live.push_back(r);
         try {
-            InternalSetIndexPos(number);
-            GetKeyValues(slot->Data(), key.data());
+            cursor_.InternalSetIndexPos(number);
+            cursor_.GetKeyValues(slot->Data(), key.data());
         } catch (const std::exception&) {
             keys.failures.emplace_back(r, std::current_exception());
             continue;
@@ -249,23 +250,23 @@ void TDataCursor::CollectNewIndexKeys(uint8_t number, TNewIndexKeys& keys) {
 }
 
 // Positions of the keys in index order; equal keys in physical order.
-std::vector<uint32_t> TDataCursor::SortNewIndexKeys(const TNewIndexKeys& keys) const {
+std::vector<uint32_t> TIndexMaintenance::SortNewIndexKeys(const TNewIndexKeys& keys) const {
     std::vector<uint32_t> order(keys.records.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = uint32_t(i);
     std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        const int c = CompareKeys(keys.Key(a), keys.Key(b), keys.keySize);
+        const int c = cursor_.CompareKeys(keys.Key(a), keys.Key(b), keys.keySize);
         return c != 0 ? c < 0 : keys.records[a] < keys.records[b];
     });
     return order;
 }
 
 // Writes the kept keys into the empty active index, bottom up.
-void TDataCursor::LoadNewIndexKeys(const TNewIndexKeys& keys, const std::vector<uint32_t>& order,
-                                   const std::vector<TBuildOutcome>& outcome) {
+void TIndexMaintenance::LoadNewIndexKeys(const TNewIndexKeys& keys, const std::vector<uint32_t>& order,
+                                         const std::vector<TBuildOutcome>& outcome) {
     std::vector<uint8_t> firstKeys;
     std::vector<int32_t> numbers, counts;
     {
-        TIndexLevelWriter leaves(*this, true);
+        TIndexLevelWriter leaves(cursor_, true);
         for (uint32_t i : order) {
             const int32_t record = keys.records[i];
             if (outcome[size_t(record)] == TBuildOutcome::Kept) leaves.Add(keys.Key(i), record, 0);
@@ -277,8 +278,8 @@ void TDataCursor::LoadNewIndexKeys(const TNewIndexKeys& keys, const std::vector<
         counts = leaves.Counts();
     }
     for (int32_t level = 2; numbers.size() > 1; ++level) {
-        if (level > kMaxIndexLevels) Raise(QDB_INDEXCORRUPT);
-        TIndexLevelWriter branches(*this, false);
+        if (level > kMaxIndexLevels) cursor_.Raise(QDB_INDEXCORRUPT);
+        TIndexLevelWriter branches(cursor_, false);
         for (size_t i = 0; i < numbers.size(); ++i)
             branches.Add(firstKeys.data() + i * keys.keySize, numbers[i], counts[i]);
         branches.Finish();
@@ -288,12 +289,12 @@ void TDataCursor::LoadNewIndexKeys(const TNewIndexKeys& keys, const std::vector<
     }
 }
 
-void TDataCursor::LoadAllNewIndexKeys(const TNewIndexKeys& keys) {
+void TIndexMaintenance::LoadAllNewIndexKeys(const TNewIndexKeys& keys) {
     std::vector<uint32_t> order(keys.records.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = uint32_t(i);
     bool sorted = true;
     for (size_t i = 1; i < order.size() && sorted; ++i) {
-        const int c = CompareKeys(keys.Key(uint32_t(i - 1)), keys.Key(uint32_t(i)), keys.keySize);
+        const int c = cursor_.CompareKeys(keys.Key(uint32_t(i - 1)), keys.Key(uint32_t(i)), keys.keySize);
         sorted = c < 0 || (c == 0 && keys.records[i - 1] < keys.records[i]);
     }
     if (!sorted) order = SortNewIndexKeys(keys);
@@ -304,38 +305,38 @@ void TDataCursor::LoadAllNewIndexKeys(const TNewIndexKeys& keys) {
 
 // The build by insertion: every live record's key through the B-tree's
 // ordinary insert, for tables whose keys are too many to sort in memory.
-bool TDataCursor::InsertNewIndexKeys(uint8_t number, std::string_view name, bool removeDuplicates,
-                                     std::vector<int32_t>& duplicates) {
+bool TIndexMaintenance::InsertNewIndexKeys(uint8_t number, std::string_view name, bool removeDuplicates,
+                                           std::vector<int32_t>& duplicates) {
     bool continueBuild = true;
     bool stopAsking = false;
-    const bool unique = IndexFile().GetIndexDefinition(number).Unique;
+    const bool unique = cursor_.IndexFile().GetIndexDefinition(number).Unique;
     std::vector<uint8_t> key(kMaxKeySize);
-    const int32_t used = GetPhysicalRecordsUsed();
-    TBuildProgress progress(*this, used);
+    const int32_t used = cursor_.GetPhysicalRecordsUsed();
+    TBuildProgress progress(cursor_, used);
     for (int32_t r = 1; r <= used && continueBuild; ++r) {
-        InternalSetIndexPos(kPhysicalIndexPos);
+        cursor_.InternalSetIndexPos(kPhysicalIndexPos);
         // Read-ahead counts the slots from here on.
-        currentPhysicalRecord_ = r;
+        cursor_.currentPhysicalRecord_ = r;
         TRecord* slot = nullptr;
-        while (!GetRecord(r, true, kDirectionForward, slot, true)) {
+        while (!cursor_.GetRecord(r, true, kDirectionForward, slot, true)) {
         }
-        TRecordHold hold(*this, slot);
+        TRecordHold hold(cursor_, slot);
         if (slot->GetStatus() == kRecordDeleted) continue;
         try {
-            InternalSetIndexPos(number);
-            GetKeyValues(slot->Data(), key.data());
-            if (unique && CheckForKeyViolation(key.data())) {
-                if (!removeDuplicates) RaiseKeyViolationError();
+            cursor_.InternalSetIndexPos(number);
+            cursor_.GetKeyValues(slot->Data(), key.data());
+            if (unique && cursor_.CheckForKeyViolation(key.data())) {
+                if (!removeDuplicates) cursor_.RaiseKeyViolationError();
                 duplicates.push_back(r);
             } else {
-                AddIndexKey(key.data(), r);
+                cursor_.AddIndexKey(key.data(), r);
             }
         } catch (const std::exception& e) {
             AnswerBuildFailure(e, name, r, continueBuild, stopAsking, duplicates);
         }
         progress.Report(r);
     }
-    InternalSetIndexPos(kPhysicalIndexPos);
+    cursor_.InternalSetIndexPos(kPhysicalIndexPos);
     if (continueBuild) progress.Finish();
     return continueBuild;
 }
@@ -343,18 +344,18 @@ bool TDataCursor::InsertNewIndexKeys(uint8_t number, std::string_view name, bool
 // The failure of one record's step, inside its handler: a duplicate of a
 // unique key is asked about and the record removed when the build goes on;
 // any other error is asked about and the record left out.
-void TDataCursor::AnswerBuildFailure(const std::exception& e, std::string_view name, int32_t record,
-                                     bool& continueBuild, bool& stopAsking,
-                                     std::vector<int32_t>& duplicates) {
+void TIndexMaintenance::AnswerBuildFailure(const std::exception& e, std::string_view name, int32_t record,
+                                           bool& continueBuild, bool& stopAsking,
+                                           std::vector<int32_t>& duplicates) {
     const uint16_t code = TDataEngine::ConvertExceptionToCode(e);
     // Without anyone to ask, nothing is given up silently: the build
     // fails with the error and the table keeps its old indexes.
-    if (!stopAsking && !HasDataLostCallback()) throw;
+    if (!stopAsking && !cursor_.HasDataLostCallback()) throw;
     if (code == QDB_KEYVIOL) {
-        if (!stopAsking) DoDataLost(kDataLostKeyViolation, name, continueBuild, stopAsking);
+        if (!stopAsking) cursor_.DoDataLost(kDataLostKeyViolation, name, continueBuild, stopAsking);
         if (continueBuild) duplicates.push_back(record);
     } else if (!stopAsking) {
-        DoDataLost(kDataLostUnknown, {}, continueBuild, stopAsking);
+        cursor_.DoDataLost(kDataLostUnknown, {}, continueBuild, stopAsking);
     }
 }
 
