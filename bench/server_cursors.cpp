@@ -20,6 +20,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TFilter.h"
+#include "dbengine/cursor/TRecordBlocks.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/server/PasswordHash.h"
@@ -204,11 +205,11 @@ int64_t LocalScan(TDataCursor& cursor) {
     std::vector<uint8_t> bookmarks(size_t(kBlock) * cursor.GetBookmarkSize());
     int64_t rows = 0;
     int32_t count = kBlock;
-    uint16_t result = cursor.ReadFirstRecordBlock(count, records.data(), bookmarks.data());
+    uint16_t result = TRecordBlocks(cursor).ReadFirstRecordBlock(count, records.data(), bookmarks.data());
     rows += count;
     while (result == 0) {
         count = kBlock;
-        result = cursor.ReadNextRecordBlock(count, records.data(), bookmarks.data());
+        result = TRecordBlocks(cursor).ReadNextRecordBlock(count, records.data(), bookmarks.data());
         rows += count;
     }
     return rows;

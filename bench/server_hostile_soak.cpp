@@ -34,6 +34,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRecordBlocks.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/server/TDataServer.h"
 #include "dbengine/server/TRemoteSessionLink.h"
@@ -199,7 +200,8 @@ ClientFigures RunClient(uint16_t port, int index, double seconds) {
                             int32_t count = 20;
                             std::vector<uint8_t> records(size_t(count) * cursor.GetRecordSize());
                             std::vector<uint8_t> bookmarks(size_t(count) * cursor.GetBookmarkSize());
-                            cursor.ReadFirstRecordBlock(count, records.data(), bookmarks.data());
+                            TRecordBlocks(cursor).ReadFirstRecordBlock(count, records.data(),
+                                                                       bookmarks.data());
                         });
                         ++f.Reads;
                     }

@@ -16,6 +16,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRecordBlocks.h"
 #include "dbengine/cursor/TRemoteCursorRequests.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/util/LittleEndian.h"
@@ -346,7 +347,7 @@ void BM_BlockScanRemoteVsLocal(benchmark::State& state) {
             cursor.SetToBegin();
             for (;;) {
                 int32_t count = kBlockRows;
-                cursor.ReadNextRecordBlock(count, records.data(), bookmarks.data());
+                TRecordBlocks(cursor).ReadNextRecordBlock(count, records.data(), bookmarks.data());
                 seen += count;
                 if (count < kBlockRows) break;
             }

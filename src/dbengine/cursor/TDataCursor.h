@@ -276,30 +276,6 @@ class TDataCursor : public TSafeObject,
     int32_t CountSequentialPhysicalRecords(int32_t maximum, uint8_t direction);
     int32_t GetNumReadAheadBlocks(int32_t maximum, uint8_t direction) override;
     int32_t GetBlockCount(int32_t length, int32_t offset);
-    // Blocks of records with their bookmarks; count in: slots, out: filled.
-    uint16_t ReadFirstRecordBlock(int32_t& count, uint8_t* records, uint8_t* bookmarks);
-    uint16_t ReadNextRecordBlock(int32_t& count, uint8_t* records, uint8_t* bookmarks);
-    uint16_t ReadPriorRecordBlock(int32_t& count, uint8_t* records, uint8_t* bookmarks);
-    uint16_t ReadLastRecordBlock(int32_t& count, uint8_t* records, uint8_t* bookmarks);
-    uint16_t ReadAbsoluteRecordBlock(int32_t recordNumber, int32_t& count, uint8_t* records,
-                                     uint8_t* bookmarks);
-    uint16_t ReadBookmarkRecordBlock(int32_t offset, const uint8_t* bookmark, bool restore, int32_t& count,
-                                     uint8_t* records, uint8_t* bookmarks);
-    uint16_t PopulateRecordBlockForward(int32_t firstSlot, int32_t& count, uint8_t* records,
-                                        uint8_t* bookmarks);
-    uint16_t PopulateRecordBlockBackward(int32_t& count, uint8_t* records, uint8_t* bookmarks, bool shift);
-    void RefreshRecordBlock(int32_t count, uint8_t* records, uint8_t* bookmarks);
-    // Writes of one record from packed field values (TDataCursor_BlockWrites.cpp): per
-    // logical field a null flag byte and the field's bytes, a BLOB field as 9 bytes (a
-    // byte, the u32 length, the u32 key of its content in blobContents). count is set
-    // to the records written; a bookmark that names no record marks the record gone.
-    void AddRecordBlock(int32_t& count, const uint8_t* values, size_t valuesSize,
-                        const std::vector<std::vector<uint8_t>>& blobContents, uint8_t* record,
-                        uint8_t* bookmark);
-    void UpdateRecordBlock(int32_t& count, const uint8_t* values, size_t valuesSize,
-                           const std::vector<std::vector<uint8_t>>& blobContents, uint8_t* record,
-                           uint8_t* bookmark);
-    void DeleteRecordBlock(int32_t count, int32_t& deleted, uint8_t* records, const uint8_t* bookmarks);
     bool GetIsBOF() const { return isBOF_; }
     bool GetIsEOF() const { return isEOF_; }
     int32_t GetCurrentPhysicalRecord() const { return currentPhysicalRecord_; }
@@ -712,8 +688,6 @@ class TDataCursor : public TSafeObject,
     bool GotoPhysicalRecordNumber(int32_t number);
     void MoveNext();
     void MovePrior();
-    void CopySlot(int32_t slot, uint8_t* records, uint8_t* bookmarks);
-    void ClearSlot(int32_t slot, uint8_t* records, uint8_t* bookmarks);
 
     // Structure.
     [[noreturn]] void RaiseStructureError(uint16_t code, std::string_view field = {},
@@ -958,6 +932,7 @@ class TDataCursor : public TSafeObject,
     friend class TCursorBlobs;
     friend class TTableOperations;
     friend class TWordIndex;
+    friend class TRecordBlocks;
     std::unique_ptr<TRemoteCursorRequests> remote_;
     int32_t remoteRecordCount_ = 0;
 

@@ -1,12 +1,11 @@
-// Reading records in physical order one at a time and in blocks, and the
-// read-ahead hints the cursor gives the caches.
+// Reading records in physical order one at a time, and the read-ahead hints
+// the cursor gives the caches.
 #include <algorithm>
 #include <cstring>
 
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataEngine.h"
-#include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/PhysicalReadAhead.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
@@ -291,152 +290,6 @@ int32_t TDataCursor::GetBlockCount(int32_t length, int32_t offset) {
     const int32_t bufferSize = int32_t(GetBlobBlockBufferSize());
     if (length <= 0 || offset >= length || bufferSize <= 0) return 1;
     return (length - std::max(offset, 0) + bufferSize - 1) / bufferSize;
-}
-
-// --- Record blocks -----------------------------------------------------------------------------
-
-void TDataCursor::CopySlot(int32_t slot, uint8_t* records, uint8_t* bookmarks) {
-    uint8_t* record = records + size_t(slot - 1) * recordSize_;
-    std::memcpy(record, currentRecord_->Data(), recordSize_);
-    PutRecordStatus(record, kRecordLive);
-    GetBookmark(bookmarks + size_t(slot - 1) * GetBookmarkSize());
-}
-
-void TDataCursor::ClearSlot(int32_t slot, uint8_t* records, uint8_t* bookmarks) {
-    ClearRecord(records + size_t(slot - 1) * recordSize_);
-    ClearBookmark(bookmarks + size_t(slot - 1) * GetBookmarkSize());
-}
-
-uint16_t TDataCursor::PopulateRecordBlockForward(int32_t firstSlot, int32_t& count, uint8_t* records,
-                                                 uint8_t* bookmarks) {
-    if (count < firstSlot) {
-        count = firstSlot - 1;
-        return 0;
-    }
-    for (int32_t slot = firstSlot; slot <= count; ++slot) {
-        if (!isEOF_) MoveNext();
-        if (isEOF_) {
-            ClearSlot(slot, records, bookmarks);
-            count = slot - 1;
-            return QDB_EOF;
-        }
-        CopySlot(slot, records, bookmarks);
-    }
-    return 0;
-}
-
-uint16_t TDataCursor::PopulateRecordBlockBackward(int32_t& count, uint8_t* records, uint8_t* bookmarks,
-                                                  bool shift) {
-    uint16_t result = 0;
-    int32_t filled = 0;
-    for (int32_t slot = count; slot >= 1; --slot) {
-        if (!isBOF_) MovePrior();
-        if (isBOF_) {
-            ClearSlot(slot, records, bookmarks);
-            result = QDB_BOF;
-            break;
-        }
-        CopySlot(slot, records, bookmarks);
-        ++filled;
-    }
-    if (filled < count && shift && filled > 0) {
-        const size_t bookmarkSize = GetBookmarkSize();
-        const int32_t first = count - filled;
-        std::memmove(records, records + size_t(first) * recordSize_, size_t(filled) * recordSize_);
-        std::memmove(bookmarks, bookmarks + size_t(first) * bookmarkSize, size_t(filled) * bookmarkSize);
-    }
-    count = filled;
-    return result;
-}
-
-uint16_t TDataCursor::ReadFirstRecordBlock(int32_t& count, uint8_t* records, uint8_t* bookmarks) {
-    if (remote_)
-        return TRemoteCursorForwarder(*this).RemoteReadBlock(REQUEST_READFIRSTRECORDBLOCK, 0, nullptr, false,
-                                                             count, records, bookmarks);
-    TReadOperation operation(*this);
-    SetToBegin();
-    return PopulateRecordBlockForward(1, count, records, bookmarks);
-}
-
-uint16_t TDataCursor::ReadNextRecordBlock(int32_t& count, uint8_t* records, uint8_t* bookmarks) {
-    if (remote_)
-        return TRemoteCursorForwarder(*this).RemoteReadBlock(REQUEST_READNEXTRECORDBLOCK, 0, nullptr, false,
-                                                             count, records, bookmarks);
-    TReadOperation operation(*this);
-    return PopulateRecordBlockForward(1, count, records, bookmarks);
-}
-
-uint16_t TDataCursor::ReadPriorRecordBlock(int32_t& count, uint8_t* records, uint8_t* bookmarks) {
-    if (remote_)
-        return TRemoteCursorForwarder(*this).RemoteReadBlock(REQUEST_READPRIORRECORDBLOCK, 0, nullptr, false,
-                                                             count, records, bookmarks);
-    TReadOperation operation(*this);
-    return PopulateRecordBlockBackward(count, records, bookmarks, true);
-}
-
-uint16_t TDataCursor::ReadLastRecordBlock(int32_t& count, uint8_t* records, uint8_t* bookmarks) {
-    if (remote_)
-        return TRemoteCursorForwarder(*this).RemoteReadBlock(REQUEST_READLASTRECORDBLOCK, 0, nullptr, false,
-                                                             count, records, bookmarks);
-    TReadOperation operation(*this);
-    SetToEnd();
-    return PopulateRecordBlockBackward(count, records, bookmarks, true);
-}
-
-uint16_t TDataCursor::ReadAbsoluteRecordBlock(int32_t recordNumber, int32_t& count, uint8_t* records,
-                                              uint8_t* bookmarks) {
-    if (remote_)
-        return TRemoteCursorForwarder(*this).RemoteReadBlock(REQUEST_READABSOLUTERECORDBLOCK, recordNumber,
-                                                             nullptr, false, count, records, bookmarks);
-    TReadOperation operation(*this);
-    // Stand on record n - 1 of the set, before the first for n = 1.
-    SetToBegin();
-    for (int32_t n = 1; n < recordNumber && !isEOF_; ++n) MoveNext();
-    return PopulateRecordBlockForward(1, count, records, bookmarks);
-}
-
-uint16_t TDataCursor::ReadBookmarkRecordBlock(int32_t offset, const uint8_t* bookmark, bool restore,
-                                              int32_t& count, uint8_t* records, uint8_t* bookmarks) {
-    if (remote_)
-        return TRemoteCursorForwarder(*this).RemoteReadBlock(REQUEST_READBOOKMARKRECORDBLOCK, offset,
-                                                             bookmark, restore, count, records, bookmarks);
-    TReadOperation operation(*this);
-    if (!SetToBookmark(bookmark, false, true)) {
-        count = 0;
-        return QDB_EOF;
-    }
-    if (offset > 1)
-        for (int32_t n = 1; n < offset; ++n) MoveNext();
-    else if (offset < 1)
-        MovePrior();
-    isEOF_ = false;
-    const uint16_t result = PopulateRecordBlockForward(1, count, records, bookmarks);
-    if (restore) SetToBookmark(bookmark, true, true);
-    return result;
-}
-
-void TDataCursor::RefreshRecordBlock(int32_t count, uint8_t* records, uint8_t* bookmarks) {
-    if (remote_) {
-        TRemoteCursorForwarder(*this).RemoteRefreshRecordBlock(count, records, bookmarks);
-        return;
-    }
-    TReadOperation operation(*this);
-    TDataSession* session = GetDataSession();
-    if (!session || !session->StrictChangeDetection()) Refresh();
-    const size_t bookmarkSize = GetBookmarkSize();
-    for (int32_t slot = 1; slot <= count; ++slot) {
-        uint8_t* record = records + size_t(slot - 1) * recordSize_;
-        uint8_t* mark = bookmarks + size_t(slot - 1) * bookmarkSize;
-        if (SetToBookmark(mark, false, true)) {
-            GetCurrentRecord(record, false);
-            PutRecordStatus(record, kRecordLive);
-            GetBookmark(mark);
-        } else {
-            ClearRecord(record);
-            PutRecordStatus(record, kRecordDeleted);
-            PutRecordNo(record, QDB_KEYORRECDELETED);
-        }
-    }
 }
 
 }  // namespace qdb

@@ -6,6 +6,7 @@
 
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRecordBlocks.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/error/TErrorReporter.h"
 #include "dbengine/server/ServerRequestSupport.h"
@@ -103,18 +104,18 @@ void WriteBlock(TBaseThread& t, TDatabaseRight right, Write write) {
 }  // namespace
 
 void RegisterBlockRequests(TRequestHandlers& h) {
-    using Reader = uint16_t (TDataCursor::*)(int32_t&, uint8_t*, uint8_t*);
+    using Reader = uint16_t (TRecordBlocks::*)(int32_t&, uint8_t*, uint8_t*);
     const std::pair<uint16_t, Reader> simpleReads[] = {
-        {REQUEST_READFIRSTRECORDBLOCK, &TDataCursor::ReadFirstRecordBlock},
-        {REQUEST_READNEXTRECORDBLOCK, &TDataCursor::ReadNextRecordBlock},
-        {REQUEST_READPRIORRECORDBLOCK, &TDataCursor::ReadPriorRecordBlock},
-        {REQUEST_READLASTRECORDBLOCK, &TDataCursor::ReadLastRecordBlock}};
+        {REQUEST_READFIRSTRECORDBLOCK, &TRecordBlocks::ReadFirstRecordBlock},
+        {REQUEST_READNEXTRECORDBLOCK, &TRecordBlocks::ReadNextRecordBlock},
+        {REQUEST_READPRIORRECORDBLOCK, &TRecordBlocks::ReadPriorRecordBlock},
+        {REQUEST_READLASTRECORDBLOCK, &TRecordBlocks::ReadLastRecordBlock}};
     for (const auto& [code, reader] : simpleReads) {
         Register(h, code, [reader = reader](TBaseThread& t) {
             TDataCursor& cursor = UnpackOpenCursor(t);
             const int32_t wanted = t.Codec.UnpackI32();
             ReadBlock(t, cursor, wanted, [&](int32_t& count, uint8_t* records, uint8_t* bookmarks) {
-                return (cursor.*reader)(count, records, bookmarks);
+                return (TRecordBlocks(cursor).*reader)(count, records, bookmarks);
             });
         });
     }
@@ -123,7 +124,7 @@ void RegisterBlockRequests(TRequestHandlers& h) {
         const int32_t number = t.Codec.UnpackI32();
         const int32_t wanted = t.Codec.UnpackI32();
         ReadBlock(t, cursor, wanted, [&](int32_t& count, uint8_t* records, uint8_t* bookmarks) {
-            return cursor.ReadAbsoluteRecordBlock(number, count, records, bookmarks);
+            return TRecordBlocks(cursor).ReadAbsoluteRecordBlock(number, count, records, bookmarks);
         });
     });
     Register(h, REQUEST_READBOOKMARKRECORDBLOCK, [](TBaseThread& t) {
@@ -133,15 +134,16 @@ void RegisterBlockRequests(TRequestHandlers& h) {
         const bool restore = t.Codec.UnpackBool();
         const int32_t wanted = t.Codec.UnpackI32();
         ReadBlock(t, cursor, wanted, [&](int32_t& count, uint8_t* records, uint8_t* bookmarks) {
-            return cursor.ReadBookmarkRecordBlock(offset, bookmark.data(), restore, count, records,
-                                                  bookmarks);
+            return TRecordBlocks(cursor).ReadBookmarkRecordBlock(offset, bookmark.data(), restore, count,
+                                                                 records, bookmarks);
         });
     });
     Register(h, REQUEST_REFRESHRECORDBLOCK, [](TBaseThread& t) {
         TDataCursor& cursor = UnpackOpenCursor(t);
         const int32_t count = t.Codec.UnpackI32();
         TRecordBlock block = UnpackRecordBlock(t.Codec, cursor, count);
-        if (count > 0) cursor.RefreshRecordBlock(count, block.Records.data(), block.Bookmarks.data());
+        if (count > 0)
+            TRecordBlocks(cursor).RefreshRecordBlock(count, block.Records.data(), block.Bookmarks.data());
         PackCursorInfo(t.Codec, cursor);
         t.Codec.Pack(block.Records.data(), uint32_t(block.Records.size()));
         t.Codec.Pack(block.Bookmarks.data(), uint32_t(block.Bookmarks.size()));
@@ -150,14 +152,16 @@ void RegisterBlockRequests(TRequestHandlers& h) {
         WriteBlock(t, drInsert,
                    [](TDataCursor& c, int32_t& count, const std::vector<uint8_t>& values,
                       const std::vector<std::vector<uint8_t>>& blobs, uint8_t* record, uint8_t* bookmark) {
-                       c.AddRecordBlock(count, values.data(), values.size(), blobs, record, bookmark);
+                       TRecordBlocks(c).AddRecordBlock(count, values.data(), values.size(), blobs, record,
+                                                       bookmark);
                    });
     });
     Register(h, REQUEST_UPDATERECORDBLOCK, [](TBaseThread& t) {
         WriteBlock(t, drUpdate,
                    [](TDataCursor& c, int32_t& count, const std::vector<uint8_t>& values,
                       const std::vector<std::vector<uint8_t>>& blobs, uint8_t* record, uint8_t* bookmark) {
-                       c.UpdateRecordBlock(count, values.data(), values.size(), blobs, record, bookmark);
+                       TRecordBlocks(c).UpdateRecordBlock(count, values.data(), values.size(), blobs, record,
+                                                          bookmark);
                    });
     });
     Register(h, REQUEST_DELETERECORDBLOCK, [](TBaseThread& t) {
@@ -168,7 +172,9 @@ void RegisterBlockRequests(TRequestHandlers& h) {
         uint64_t requestID = 0;
         if (ReplayApplied(t, requestID)) return;
         int32_t deleted = 0;
-        if (count > 0) cursor.DeleteRecordBlock(count, deleted, block.Records.data(), block.Bookmarks.data());
+        if (count > 0)
+            TRecordBlocks(cursor).DeleteRecordBlock(count, deleted, block.Records.data(),
+                                                    block.Bookmarks.data());
         PackCursorInfo(t.Codec, cursor);
         t.Codec.PackU32(uint32_t(deleted));
         t.Codec.Pack(block.Records.data(), uint32_t(block.Records.size()));

@@ -8,6 +8,7 @@
 
 #include "CursorTestSupport.h"
 #include "dbengine/cursor/PhysicalReadAhead.h"
+#include "dbengine/cursor/TRecordBlocks.h"
 #include "platform/vcl/SysUtils.h"
 #include "support/Unprivileged.h"
 
@@ -518,12 +519,12 @@ TEST_F(DataCursor, RecordBlocksFillForwardsBackwardsAndFromARecordNumber) {
     std::vector<uint8_t> records(size * 10, 0xEE), bookmarks(4 * 10);
     auto value = [&](int32_t slot) { return ReadInt32LE(records.data() + size_t(slot - 1) * size + 26); };
     int32_t count = 10;
-    EXPECT_EQ(cursor->ReadFirstRecordBlock(count, records.data(), bookmarks.data()), QDB_EOF);
+    EXPECT_EQ(TRecordBlocks(*cursor).ReadFirstRecordBlock(count, records.data(), bookmarks.data()), QDB_EOF);
     EXPECT_EQ(count, 4);
     EXPECT_EQ((std::vector<int32_t>{value(1), value(2), value(3), value(4)}),
               (std::vector<int32_t>{1, 2, 3, 4}));
     count = 10;
-    EXPECT_EQ(cursor->ReadLastRecordBlock(count, records.data(), bookmarks.data()), QDB_BOF);
+    EXPECT_EQ(TRecordBlocks(*cursor).ReadLastRecordBlock(count, records.data(), bookmarks.data()), QDB_BOF);
     EXPECT_EQ(count, 4);
     EXPECT_EQ((std::vector<int32_t>{value(1), value(2), value(3), value(4)}),
               (std::vector<int32_t>{1, 2, 3, 4}));
@@ -531,28 +532,32 @@ TEST_F(DataCursor, RecordBlocksFillForwardsBackwardsAndFromARecordNumber) {
 
     auto ten = Open("kymmenen");
     count = 2;
-    EXPECT_EQ(ten->ReadAbsoluteRecordBlock(8, count, records.data(), bookmarks.data()), 0);
+    EXPECT_EQ(TRecordBlocks(*ten).ReadAbsoluteRecordBlock(8, count, records.data(), bookmarks.data()), 0);
     EXPECT_EQ(value(1), 8);
     EXPECT_EQ(value(2), 9);
     count = 1;
-    EXPECT_EQ(ten->ReadAbsoluteRecordBlock(1, count, records.data(), bookmarks.data()), 0);
+    EXPECT_EQ(TRecordBlocks(*ten).ReadAbsoluteRecordBlock(1, count, records.data(), bookmarks.data()), 0);
     EXPECT_EQ(value(1), 1);
     uint8_t five[4];
     WriteInt32LE(five, 5);
     count = 2;
-    EXPECT_EQ(ten->ReadBookmarkRecordBlock(0, five, true, count, records.data(), bookmarks.data()), 0);
+    EXPECT_EQ(
+        TRecordBlocks(*ten).ReadBookmarkRecordBlock(0, five, true, count, records.data(), bookmarks.data()),
+        0);
     EXPECT_EQ(value(1), 5);
     EXPECT_EQ(ten->GetCurrentPhysicalRecord(), 5);
     count = 1;
-    EXPECT_EQ(ten->ReadBookmarkRecordBlock(2, five, false, count, records.data(), bookmarks.data()), 0);
+    EXPECT_EQ(
+        TRecordBlocks(*ten).ReadBookmarkRecordBlock(2, five, false, count, records.data(), bookmarks.data()),
+        0);
     EXPECT_EQ(value(1), 7);
 
     // A record gone since the block was read is marked in its slot.
     count = 3;
-    ten->ReadFirstRecordBlock(count, records.data(), bookmarks.data());
+    TRecordBlocks(*ten).ReadFirstRecordBlock(count, records.data(), bookmarks.data());
     auto other = Open("kymmenen");
     FreeSlot(*other, 2);
-    ten->RefreshRecordBlock(3, records.data(), bookmarks.data());
+    TRecordBlocks(*ten).RefreshRecordBlock(3, records.data(), bookmarks.data());
     EXPECT_EQ(GetRecordStatus(records.data() + size), kRecordDeleted);
     EXPECT_EQ(GetRecordNo(records.data() + size), QDB_KEYORRECDELETED);
     EXPECT_EQ(GetRecordStatus(records.data() + 2 * size), kRecordLive);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FilterTestSupport.h"
+#include "dbengine/cursor/TRecordBlocks.h"
 #include "dbengine/util/expr/TTypedFilter.h"
 
 namespace qdb::filtertest {
@@ -234,9 +235,10 @@ class FilterPropertyRun : public FilterFixture {
         std::vector<int32_t> byNumber, wanted;
         std::vector<uint8_t> record(cursor.GetRecordSize());
         std::vector<uint8_t> bookmark(cursor.GetBookmarkSize());
+        TRecordBlocks blocks(cursor);
         for (int32_t n : Sample(int32_t(expected.size()))) {
             int32_t count = 1;
-            if (cursor.ReadAbsoluteRecordBlock(n, count, record.data(), bookmark.data()) != 0 || count != 1)
+            if (blocks.ReadAbsoluteRecordBlock(n, count, record.data(), bookmark.data()) != 0 || count != 1)
                 break;
             int32_t value = 0;
             bool isNull;

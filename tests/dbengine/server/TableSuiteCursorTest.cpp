@@ -11,6 +11,7 @@
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TFilter.h"
+#include "dbengine/cursor/TRecordBlocks.h"
 #include "dbengine/util/LittleEndian.h"
 
 namespace qdb::tablesuite {
@@ -64,12 +65,12 @@ TEST_P(TableSuiteCursor, RecordBlocksReadTheSetInEitherDirectionAndFromAnyPlace)
     // Forward in blocks of 500: 500, 500, 200 and the end.
     std::vector<int> ids;
     int32_t count = 500;
-    uint16_t result = cursor->ReadFirstRecordBlock(count, records.data(), marks.data());
+    uint16_t result = TRecordBlocks(*cursor).ReadFirstRecordBlock(count, records.data(), marks.data());
     for (;;) {
         for (int32_t i = 0; i < count; ++i) ids.push_back(IDIn(*cursor, records.data() + size_t(i) * size));
         if (result != 0) break;
         count = 500;
-        result = cursor->ReadNextRecordBlock(count, records.data(), marks.data());
+        result = TRecordBlocks(*cursor).ReadNextRecordBlock(count, records.data(), marks.data());
     }
     EXPECT_EQ(result, QDB_EOF);
     ASSERT_EQ(ids.size(), size_t(kCursorRows));
@@ -77,21 +78,23 @@ TEST_P(TableSuiteCursor, RecordBlocksReadTheSetInEitherDirectionAndFromAnyPlace)
 
     // Backward from the end: the last block holds the last rows in ascending order.
     count = 10;
-    EXPECT_EQ(cursor->ReadLastRecordBlock(count, records.data(), marks.data()), 0);
+    EXPECT_EQ(TRecordBlocks(*cursor).ReadLastRecordBlock(count, records.data(), marks.data()), 0);
     ASSERT_EQ(count, 10);
     EXPECT_EQ(IDIn(*cursor, records.data()), kCursorRows - 9);
     EXPECT_EQ(IDIn(*cursor, records.data() + size_t(9) * size), kCursorRows);
     count = 10;
-    EXPECT_EQ(cursor->ReadPriorRecordBlock(count, records.data(), marks.data()), 0);
+    EXPECT_EQ(TRecordBlocks(*cursor).ReadPriorRecordBlock(count, records.data(), marks.data()), 0);
     EXPECT_EQ(IDIn(*cursor, records.data()), kCursorRows - 19);
 
     // From record 1001 of the set, and from a bookmark with an offset.
     count = 5;
-    EXPECT_EQ(cursor->ReadAbsoluteRecordBlock(1001, count, records.data(), marks.data()), 0);
+    EXPECT_EQ(TRecordBlocks(*cursor).ReadAbsoluteRecordBlock(1001, count, records.data(), marks.data()), 0);
     EXPECT_EQ(IDIn(*cursor, records.data()), 1001);
     const std::vector<uint8_t> mark(marks.begin(), marks.begin() + markSize);
     count = 3;
-    EXPECT_EQ(cursor->ReadBookmarkRecordBlock(2, mark.data(), true, count, records.data(), marks.data()), 0);
+    EXPECT_EQ(TRecordBlocks(*cursor).ReadBookmarkRecordBlock(2, mark.data(), true, count, records.data(),
+                                                             marks.data()),
+              0);
     EXPECT_EQ(IDIn(*cursor, records.data()), 1003) << "slot 1 holds the second row after the bookmarked one";
     EXPECT_EQ(count, 3);
 }
@@ -104,7 +107,7 @@ TEST_P(TableSuiteCursor, DeletingFiveBookmarksOfWhichOneIsStaleDeletesFour) {
     std::vector<uint8_t> records(size_t(5) * size);
     std::vector<uint8_t> marks(size_t(5) * markSize);
     int32_t count = 5;
-    ASSERT_EQ(cursor->ReadAbsoluteRecordBlock(11, count, records.data(), marks.data()), 0);
+    ASSERT_EQ(TRecordBlocks(*cursor).ReadAbsoluteRecordBlock(11, count, records.data(), marks.data()), 0);
     ASSERT_EQ(count, 5);
 
     // Another session deletes row 13 first.
@@ -116,7 +119,7 @@ TEST_P(TableSuiteCursor, DeletingFiveBookmarksOfWhichOneIsStaleDeletesFour) {
     theirs.Delete();
 
     int32_t deleted = 0;
-    cursor->DeleteRecordBlock(5, deleted, records.data(), marks.data());
+    TRecordBlocks(*cursor).DeleteRecordBlock(5, deleted, records.data(), marks.data());
     EXPECT_EQ(deleted, 4);
     cursor->SetToBegin();
     std::set<int> left;
@@ -149,14 +152,15 @@ TEST_P(TableSuiteCursor, BlockWritesAddAndUpdateFromFieldValues) {
     };
     int32_t count = 0;
     std::vector<uint8_t> added = values(4, "Neljäs");
-    cursor->AddRecordBlock(count, added.data(), added.size(), {}, record.data(), mark.data());
+    TRecordBlocks(*cursor).AddRecordBlock(count, added.data(), added.size(), {}, record.data(), mark.data());
     EXPECT_EQ(count, 1);
     EXPECT_EQ(IDIn(*cursor, record.data()), 4);
     // The update checks the stored record against the image it is given.
     ASSERT_TRUE(cursor->SetToBookmark(mark.data(), false));
     ASSERT_EQ(cursor->GetCurrentRecord(record.data(), false), 0);
     std::vector<uint8_t> changed = values(4, "Muutettu");
-    cursor->UpdateRecordBlock(count, changed.data(), changed.size(), {}, record.data(), mark.data());
+    TRecordBlocks(*cursor).UpdateRecordBlock(count, changed.data(), changed.size(), {}, record.data(),
+                                             mark.data());
     EXPECT_EQ(count, 1);
 
     TQDBTable& table = NewTable("people");

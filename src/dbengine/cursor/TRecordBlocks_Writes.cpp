@@ -5,6 +5,8 @@
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRecordBlocks.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TRecord.h"
 #include "dbengine/util/LittleEndian.h"
@@ -64,77 +66,77 @@ static void StorePackedFields(TDataCursor& cursor, const uint8_t* values, size_t
     }
 }
 
-void TDataCursor::AddRecordBlock(int32_t& count, const uint8_t* values, size_t valuesSize,
-                                 const std::vector<std::vector<uint8_t>>& blobContents, uint8_t* record,
-                                 uint8_t* bookmark) {
+void TRecordBlocks::AddRecordBlock(int32_t& count, const uint8_t* values, size_t valuesSize,
+                                   const std::vector<std::vector<uint8_t>>& blobContents, uint8_t* record,
+                                   uint8_t* bookmark) {
     count = 0;
-    if (remote_) {
-        CheckNotReadOnly();
-        TRemoteCursorForwarder(*this).RemoteWriteBlock(REQUEST_ADDRECORDBLOCK, count, values, valuesSize,
-                                                       blobContents, record, bookmark);
+    if (cursor_.remote_) {
+        cursor_.CheckNotReadOnly();
+        TRemoteCursorForwarder(cursor_).RemoteWriteBlock(REQUEST_ADDRECORDBLOCK, count, values, valuesSize,
+                                                         blobContents, record, bookmark);
         return;
     }
     try {
-        StorePackedFields(*this, values, valuesSize, blobContents, record, true);
-        AppendRecord(record, true, true);
+        StorePackedFields(cursor_, values, valuesSize, blobContents, record, true);
+        cursor_.AppendRecord(record, true, true);
     } catch (...) {
-        blobs_->CancelAllBlobs(record);
+        cursor_.Blobs().CancelAllBlobs(record);
         throw;
     }
     PutRecordStatus(record, kRecordLive);
-    GetBookmark(bookmark);
+    cursor_.GetBookmark(bookmark);
     count = 1;
-    blobs_->CancelAllBlobs(record);
+    cursor_.Blobs().CancelAllBlobs(record);
 }
 
-void TDataCursor::UpdateRecordBlock(int32_t& count, const uint8_t* values, size_t valuesSize,
-                                    const std::vector<std::vector<uint8_t>>& blobContents, uint8_t* record,
-                                    uint8_t* bookmark) {
+void TRecordBlocks::UpdateRecordBlock(int32_t& count, const uint8_t* values, size_t valuesSize,
+                                      const std::vector<std::vector<uint8_t>>& blobContents, uint8_t* record,
+                                      uint8_t* bookmark) {
     count = 0;
-    if (remote_) {
-        CheckNotReadOnly();
-        TRemoteCursorForwarder(*this).RemoteWriteBlock(REQUEST_UPDATERECORDBLOCK, count, values, valuesSize,
-                                                       blobContents, record, bookmark);
+    if (cursor_.remote_) {
+        cursor_.CheckNotReadOnly();
+        TRemoteCursorForwarder(cursor_).RemoteWriteBlock(REQUEST_UPDATERECORDBLOCK, count, values, valuesSize,
+                                                         blobContents, record, bookmark);
         return;
     }
-    if (!SetToBookmark(bookmark, false) || GetCurrentRecord(record, true) != 0) {
-        ClearRecord(record);
+    if (!cursor_.SetToBookmark(bookmark, false) || cursor_.GetCurrentRecord(record, true) != 0) {
+        cursor_.ClearRecord(record);
         MarkGone(record);
         return;
     }
     try {
-        StorePackedFields(*this, values, valuesSize, blobContents, record, false);
-        ModifyRecord(record, true, true);
+        StorePackedFields(cursor_, values, valuesSize, blobContents, record, false);
+        cursor_.ModifyRecord(record, true, true);
     } catch (...) {
-        blobs_->CancelAllBlobs(record);
-        CancelRecord();
+        cursor_.Blobs().CancelAllBlobs(record);
+        cursor_.CancelRecord();
         throw;
     }
     PutRecordStatus(record, kRecordLive);
-    GetBookmark(bookmark);
+    cursor_.GetBookmark(bookmark);
     count = 1;
-    blobs_->CancelAllBlobs(record);
+    cursor_.Blobs().CancelAllBlobs(record);
 }
 
-void TDataCursor::DeleteRecordBlock(int32_t count, int32_t& deleted, uint8_t* records,
-                                    const uint8_t* bookmarks) {
+void TRecordBlocks::DeleteRecordBlock(int32_t count, int32_t& deleted, uint8_t* records,
+                                      const uint8_t* bookmarks) {
     deleted = 0;
-    if (remote_) {
-        CheckNotReadOnly();
-        TRemoteCursorForwarder(*this).RemoteDeleteRecordBlock(count, deleted, records, bookmarks);
+    if (cursor_.remote_) {
+        cursor_.CheckNotReadOnly();
+        TRemoteCursorForwarder(cursor_).RemoteDeleteRecordBlock(count, deleted, records, bookmarks);
         return;
     }
-    const size_t bookmarkSize = GetBookmarkSize();
+    const size_t bookmarkSize = cursor_.GetBookmarkSize();
     for (int32_t slot = 1; slot <= count; ++slot) {
-        uint8_t* record = records + size_t(slot - 1) * recordSize_;
+        uint8_t* record = records + size_t(slot - 1) * cursor_.recordSize_;
         const uint8_t* mark = bookmarks + size_t(slot - 1) * bookmarkSize;
-        if (!SetToBookmark(mark, false)) {
-            ClearRecord(record);
+        if (!cursor_.SetToBookmark(mark, false)) {
+            cursor_.ClearRecord(record);
             MarkGone(record);
             continue;
         }
-        DeleteRecord(record, true);
-        SkipIndexKeys(-1);
+        cursor_.DeleteRecord(record, true);
+        cursor_.SkipIndexKeys(-1);
         PutRecordStatus(record, kRecordDeleted);
         ++deleted;
     }
