@@ -51,6 +51,7 @@ namespace qdb {
 class TCachedUpdates;
 class TConstantKeyRange;
 class TCursorBlobs;
+class TResultAppender;
 class TWordIndex;
 
 class TDataCursor : public TSafeObject,
@@ -388,14 +389,8 @@ class TDataCursor : public TSafeObject,
     void AppendRecord(uint8_t* record, bool reposition = true, bool computeHash = true,
                       bool skipKeyCheck = false, bool keepAutoIncrement = false,
                       bool keepOriginalNumber = false);
-    // A statement's temporary result table, filled by the statement alone:
-    // appends with neither undo journal nor record lock and repositions once,
-    // at EndResultAppend. Answers false, appending nothing, for a table that
-    // needs the full write (shared, in a transaction, filtered, with BLOBs or
-    // triggers); the caller then uses AppendRecord. A failure leaves the table
-    // to be dropped with the statement.
-    bool AppendResultRecord(uint8_t* record, bool computeHash = true);
-    void EndResultAppend();
+    // The fast append of a statement's temporary result table (TResultAppender.h).
+    TResultAppender& ResultAppender() { return resultAppender_ ? *resultAppender_ : MakeResultAppender(); }
     void ModifyRecord(uint8_t* record, bool unlockAfterwards = true, bool reposition = true,
                       bool skipKeyCheck = false);
     void DeleteRecord(uint8_t* record, bool reposition = true);
@@ -886,38 +881,10 @@ class TDataCursor : public TSafeObject,
     bool ReadImageSlot(int32_t number);
     bool scanWindow_ = false;
     bool scanWindowInTransaction_ = false;
-    // Records appended by AppendResultRecord since the last EndResultAppend.
-    bool resultAppendPending_ = false;
-    // A run that starts on empty indexes gathers every index's keys here and
-    // builds each tree bottom up at its end (TDataCursor_ResultAppend.cpp).
-    // Nothing reads the table between the appends of a run.
-    bool resultKeysDeferred_ = false;
-    std::vector<TNewIndexKeys> resultKeys_;
-    void StartResultAppend();
-    bool ResultKeysDeferrable();
-    void DeferResultKey(uint8_t index, const uint8_t* key, int32_t number);
-    void LoadResultKeys();
-    // A fresh table's new slots, gathered for one write of neighbouring blocks.
-    bool resultBlockWrites_ = false;
-    std::vector<uint8_t> resultBlock_;
-    int32_t resultBlockFirst_ = 0;
-    int32_t resultBlockCount_ = 0;
-    void FillResultSlot(uint8_t* data, int32_t number);
-    // The bytes CalcRecordHash takes of a record, as (offset, length) runs
-    // found once per run: one run when the record's fields are all hashed.
-    std::vector<std::pair<uint16_t, uint16_t>> resultHashRuns_;
-    void FindResultHashRuns();
-    TMD5Digest ResultRecordHash(const uint8_t* record);
-    // hashLater: the slot's hash is taken when its block is written.
-    void AppendResultBlockSlot(const uint8_t* work, int32_t number, bool hashLater);
-    void WriteResultBlock();
-    bool resultHashBatch_ = false;
-    bool resultTextIndexes_ = false;          // the run's table keeps text indexes
-    std::vector<uint8_t> resultBlockHashes_;  // per slot of the block: hash pending
-    std::vector<uint8_t> resultHashBytes_;    // per slot: the bytes its hash takes
-    size_t HashedLength();
-    bool ResultHashesBatchable();
-    void HashResultBlock(int32_t count);
+    // The run of result appends, made at the first.
+    friend class TResultAppender;
+    std::unique_ptr<TResultAppender> resultAppender_;
+    TResultAppender& MakeResultAppender();
 
     // The remote branches and the table maintenance work on the cursor's state.
     friend class TRemoteCursorForwarder;

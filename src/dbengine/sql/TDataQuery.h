@@ -628,7 +628,7 @@ class TDataQuery : public TSqlQueryServices, public TExpSubSelectSource {
     bool HitMaxRows(int32_t rows) const;
     void AddTopRow(uint8_t* row);
     // Appends row to the result table the fast way where the table allows it;
-    // ResultCursor->EndResultAppend closes a run of such appends.
+    // ResultCursor->ResultAppender().End() closes a run of such appends.
     void AppendResultRow(uint8_t* row, bool computeHash = true);
     std::vector<bool> TopKeyColumns() const;
     TResultField* TopIntegerColumn() const;

@@ -18,6 +18,7 @@
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TFilter.h"
+#include "dbengine/cursor/TResultAppender.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TRecord.h"
@@ -958,7 +959,8 @@ void TDataQuery::TrimToTop() {
 
 void TDataQuery::AppendResultRow(uint8_t* row, bool computeHash) {
     TDataCursor& result = *ResultCursor;
-    if (!result.AppendResultRecord(row, computeHash)) result.AppendRecord(row, true, computeHash, true, true);
+    if (!result.ResultAppender().Append(row, computeHash))
+        result.AppendRecord(row, true, computeHash, true, true);
 }
 
 // --- The row walk --------------------------------------------------------------------------------
@@ -1089,7 +1091,7 @@ bool TDataQuery::ExecuteDistinctSelectQuery() {
         ++rows;
         return true;
     });
-    result.EndResultAppend();
+    result.ResultAppender().End();
     TrimToTop();
     result.SetIndexName("");
     return done;
@@ -1156,7 +1158,7 @@ bool TDataQuery::ExecuteGroupedSelectQuery() {
         if (AggregateExpressions) EvaluateAggregateResultFields(record.data());
         AppendResultRow(record.data());
     }
-    result.EndResultAppend();
+    result.ResultAppender().End();
     if (RunSumColumns) RunSums();
     if (!finishedHere && (AvgColumns || StdDevColumns || AggregateExpressions)) {
         result.SetIndexName("GroupBy");
@@ -1368,7 +1370,7 @@ void TDataQuery::ExecuteMerge() {
                 PutRecordHash(row.data(), hash);
                 if (AddIfNew(present, probe, hash.data(), hash.size())) AppendResultRow(row.data(), false);
             }
-            result.EndResultAppend();
+            result.ResultAppender().End();
             if (type != mtUnion && type != mtUnionAll) {
                 const bool intersect = type == mtIntersect || type == mtIntersectAll;
                 const bool all = type == mtIntersectAll || type == mtExceptAll;
@@ -1391,7 +1393,7 @@ void TDataQuery::ExecuteMerge() {
                 }
             }
         } catch (...) {
-            result.EndResultAppend();
+            result.ResultAppender().End();
             result.SetIndexName("");
             throw;
         }
@@ -1643,7 +1645,7 @@ bool TDataQuery::ExecuteSelectStatement() {
         done = ExecuteDistinctSelectQuery();
     else
         done = ExecuteSelectQuery();
-    result.EndResultAppend();
+    result.ResultAppender().End();
     if (done) ExecuteMerge();
     result.ForceRefresh();
     result.SetIndexName("");
