@@ -9,6 +9,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
+#include "dbengine/cursor/TSeekCache.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
@@ -21,6 +22,7 @@
 namespace qdb {
 
 TDataCursor::TDataCursor(TDataDirectory& directory, bool noRemoteHandle) : directory_(directory) {
+    seekCache_ = std::make_unique<TSeekCache>(*this);
     RegisterTableFiles();
     // A cursor of a remote session has its twin on the server (request 140).
     if (directory_.Session().IsRemote())

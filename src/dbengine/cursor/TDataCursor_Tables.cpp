@@ -14,6 +14,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TableFileNames.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
+#include "dbengine/cursor/TSeekCache.h"
 #include "dbengine/cursor/TTableStructureVerifier.h"
 #include "dbengine/cursor/storage/DataFileLayout.h"
 #include "dbengine/util/QdbMD5.h"
@@ -135,7 +136,7 @@ void TDataCursor::EmptyTable() {
     dataTable_->EmptyTable();
     // The emptied file's stamps start again from zero: a window read before
     // could pass for the new rows.
-    ForgetSeekWindow();
+    seekCache_->ForgetSeekWindow();
     if (storedParams) {
         TextParamsChanged = true;
         WriteTextIndexParams();

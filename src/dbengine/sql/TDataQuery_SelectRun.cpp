@@ -17,6 +17,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TFilter.h"
+#include "dbengine/cursor/TSeekCache.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TRecord.h"
 #include "dbengine/sql/TDataQuery.h"
@@ -1581,7 +1582,7 @@ bool TDataQuery::ExecuteSelectStatement() {
     result.DropAllFilters();
     SubSelectFilterHandle = nullptr;
     // The run reads its own rows through the cache; the window comes back at the end.
-    result.SetScanWindow(false);
+    result.SeekCache().SetScanWindow(false);
     result.EmptyTable();
     if (Distinct && !Grouped) {
         result.SetIndexName("Distinct");
@@ -1647,7 +1648,7 @@ bool TDataQuery::ExecuteSelectStatement() {
     result.SetIndexName("");
     // Its rows went to the file past the cache: reading them back forward
     // takes runs of slots in one go, as the query components' reads do.
-    result.SetScanWindow(true);
+    result.SeekCache().SetScanWindow(true);
     result.SetToBegin();
     RowsAffected = result.GetRecordCount();
     Executed = true;
