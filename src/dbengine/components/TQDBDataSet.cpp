@@ -9,6 +9,7 @@
 #include "dbengine/components/TQDBUpdateSQL.h"
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TSeekCache.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/error/EngineErrorCodes.h"
@@ -154,7 +155,7 @@ void TQDBDataSet::InternalOpen() {
     PrepareCursor();
     // Stepping forward reads runs of neighbouring records from the file in
     // one go, past the cache (which keeps every change it holds first).
-    handle_->SetScanWindow(true);
+    handle_->SeekCache().SetScanWindow(true);
     if (Filtered()) {
         filtersActive_ = true;
         ActivateFilters();

@@ -14,6 +14,7 @@
 #include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TResultAppender.h"
+#include "dbengine/cursor/TSeekCache.h"
 #include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
 #include "dbengine/cursor/storage/TDataFile.h"
@@ -30,6 +31,7 @@ TDataCursor::TDataCursor(TDataDirectory& directory, bool noRemoteHandle)
     : words_(std::make_unique<TWordIndex>(*this)),
       directory_(directory),
       blobs_(std::make_unique<TCursorBlobs>(*this)) {
+    seekCache_ = std::make_unique<TSeekCache>(*this);
     RegisterTableFiles();
     // A cursor of a remote session has its twin on the server (request 140).
     if (directory_.Session().IsRemote())

@@ -4,6 +4,7 @@
 
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TSeekCache.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TRecord.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
@@ -68,7 +69,7 @@ void TDataCursor::WalkRecords(TRecordsBitmap& bitmap, bool everyRecord, Visit vi
         inPlace = inPlace && file && !file->GetEncrypted() && file->GetRecordSize() >= int32_t(recordSize_);
         // A window left from before may predate another workstation's writes: the
         // walk's first read asks the file again, as a miss of the cache does.
-        ForgetSeekWindow();
+        seekCache_->ForgetSeekWindow();
         try {
             while (everyRecord ? ++number <= size : bitmap.GetNextBitsSet(number, 1)) {
                 currentPhysicalRecord_ = number;
@@ -76,11 +77,12 @@ void TDataCursor::WalkRecords(TRecordsBitmap& bitmap, bool everyRecord, Visit vi
                 if (inPlace) {
                     // A cached block may be newer than the file: the cache answers for it.
                     if (number <= file->GetIOBlocksUsed() && file->CachedBuffer(number) == nullptr &&
-                        (SeekWindowHolds(number) || FillSeekWindow(number, kFilterWalkWindowBytes)))
-                        image = seekWindow_.data() +
-                                size_t(number - seekWindowFirst_) * size_t(file->GetIOBlockSize());
-                } else if (windowed && ReadWindowRecord(number, *walkRecord_, kFilterWalkWindowBytes,
-                                                        SeekWindowHolds(number))) {
+                        (seekCache_->SeekWindowHolds(number) ||
+                         seekCache_->FillSeekWindow(number, kFilterWalkWindowBytes)))
+                        image = seekCache_->SeekWindowSlot(number, file->GetIOBlockSize());
+                } else if (windowed &&
+                           seekCache_->ReadWindowRecord(number, *walkRecord_, kFilterWalkWindowBytes,
+                                                        seekCache_->SeekWindowHolds(number))) {
                     image = walkRecord_->Data();
                 }
                 if (image) {

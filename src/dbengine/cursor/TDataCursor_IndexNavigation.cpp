@@ -12,6 +12,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TSeekCache.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
@@ -272,19 +273,22 @@ bool TDataCursor::StepInLeafCopy(int32_t step) {
 // VerifyIndexRecord end on the same path.
 bool TDataCursor::StepForwardInWindow() {
     const int32_t next = currentKeyPos_ + 1;
-    if (isBOF_ || isEOF_ || rangeActive_ || bitmapNavigation_ || seekWindowCount_ == 0 || !currentPage_ ||
-        next > currentPage_->GetNumberOfKeys() || !ScanWindowAllowed() || !LeafCopyCurrent())
+    if (isBOF_ || isEOF_ || rangeActive_ || bitmapNavigation_ || seekCache_->SeekWindowEmpty() ||
+        !currentPage_ || next > currentPage_->GetNumberOfKeys() || !seekCache_->ScanWindowAllowed() ||
+        !LeafCopyCurrent())
         return false;
     const int32_t number = currentPage_->GetRecordNumber(next);
     TDataFile& file = DataFile();
-    if (number < std::max(seekWindowFirst_, 1) || number >= seekWindowFirst_ + seekWindowCount_ ||
-        number > file.GetIOBlocksUsed() || seekWindowStamp_ != uint32_t(file.GetLastUpdateStamp()) ||
+    const TSeekCache& window = *seekCache_;
+    if (number < std::max(window.SeekWindowFirst(), 1) ||
+        number >= window.SeekWindowFirst() + window.SeekWindowCount() || number > file.GetIOBlocksUsed() ||
+        window.SeekWindowStamp() != uint32_t(file.GetLastUpdateStamp()) ||
         file.CachedBuffer(number) != nullptr)
         return false;
     currentKeyPos_ = next;
     ++currentKeyNumber_;
     currentPhysicalRecord_ = number;
-    CopyWindowRecord(file, number, *currentRecord_);
+    seekCache_->CopyWindowRecord(file, number, *currentRecord_);
     if (currentRecord_->GetStatus() == kRecordDeleted) VerifyIndexRecord(kDirectionForward);
     return true;
 }

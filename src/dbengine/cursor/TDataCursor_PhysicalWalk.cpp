@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TSeekCache.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TRecord.h"
 
@@ -20,7 +21,7 @@ constexpr int32_t kWalkWindowBytes = 65536;
 void TDataCursor::WalkPhysicalRecords(uint8_t* buffer, const std::function<void(int32_t)>& visit) {
     SetToBegin();
     const bool plain = !remote_ && dataTable_ && !IndexOrder() && !bitmapNavigation_ && !InCachedUpdates &&
-                       ScanWindowAllowed() && !DataFile().GetEncrypted();
+                       seekCache_->ScanWindowAllowed() && !DataFile().GetEncrypted();
     if (!plain) {
         while (GetNextRecord(buffer) == 0) visit(currentPhysicalRecord_);
         return;
@@ -32,14 +33,14 @@ void TDataCursor::WalkPhysicalRecords(uint8_t* buffer, const std::function<void(
     // Changes are looked for before each window, as a read of the next record
     // would; the read lock a window read takes goes again after it.
     auto windowHolds = [&](int32_t number) {
-        if (SeekWindowHolds(number)) return true;
+        if (seekCache_->SeekWindowHolds(number)) return true;
         TReadOperation operation(*this);
-        return FillSeekWindow(number, kWalkWindowBytes);
+        return seekCache_->FillSeekWindow(number, kWalkWindowBytes);
     };
     for (int32_t number = 1; number <= used; ++number) {
         // A cached block may be newer than the file: the cache answers for it.
         if (file.CachedBuffer(number) == nullptr && windowHolds(number)) {
-            const uint8_t* image = seekWindow_.data() + size_t(number - seekWindowFirst_) * size_t(blockSize);
+            const uint8_t* image = seekCache_->SeekWindowSlot(number, blockSize);
             if (GetRecordStatus(image) == kRecordDeleted) continue;
             std::memcpy(buffer, image, stored);
             // Bytes a field mapping places behind the stored record read as blank.
@@ -62,7 +63,7 @@ void TDataCursor::WalkPhysicalRecords(uint8_t* buffer,
                                       const std::function<bool(int32_t)>& visit) {
     SetToBegin();
     const bool plain = !remote_ && dataTable_ && !IndexOrder() && !bitmapNavigation_ && !InCachedUpdates &&
-                       ScanWindowAllowed() && !DataFile().GetEncrypted();
+                       seekCache_->ScanWindowAllowed() && !DataFile().GetEncrypted();
     if (!plain) {
         while (GetNextRecord(buffer) == 0) {
             const TWalkScreen said = screen(buffer);
@@ -79,14 +80,14 @@ void TDataCursor::WalkPhysicalRecords(uint8_t* buffer,
     // the screen reads the window itself, and only taken records are copied.
     const bool inPlace = stored == recordSize_;
     auto windowHolds = [&](int32_t number) {
-        if (SeekWindowHolds(number)) return true;
+        if (seekCache_->SeekWindowHolds(number)) return true;
         TReadOperation operation(*this);
-        return FillSeekWindow(number, kWalkWindowBytes);
+        return seekCache_->FillSeekWindow(number, kWalkWindowBytes);
     };
     for (int32_t number = 1; number <= used; ++number) {
         TWalkScreen said;
         if (file.CachedBuffer(number) == nullptr && windowHolds(number)) {
-            const uint8_t* image = seekWindow_.data() + size_t(number - seekWindowFirst_) * size_t(blockSize);
+            const uint8_t* image = seekCache_->SeekWindowSlot(number, blockSize);
             if (GetRecordStatus(image) == kRecordDeleted) continue;
             currentPhysicalRecord_ = number;
             isBOF_ = isEOF_ = false;
@@ -99,7 +100,7 @@ void TDataCursor::WalkPhysicalRecords(uint8_t* buffer,
                 if (said == TWalkScreen::Stop) return;
                 continue;
             }
-            CopyWindowRecord(file, number, *currentRecord_);
+            seekCache_->CopyWindowRecord(file, number, *currentRecord_);
             std::memcpy(buffer, currentRecord_->Data(), recordSize_);
         } else {
             {

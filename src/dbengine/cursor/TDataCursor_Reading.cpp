@@ -10,6 +10,7 @@
 #include "dbengine/cursor/PhysicalReadAhead.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
+#include "dbengine/cursor/TSeekCache.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 
@@ -39,8 +40,8 @@ bool DenseSetAhead(const TRecordsBitmap& set, int32_t number, int32_t blockSize)
 // Reads slot number into CurrentRecord; true when it holds a record of the set.
 bool TDataCursor::ReadSlot(int32_t number, uint8_t direction) {
     currentPhysicalRecord_ = number;
-    if (direction == kDirectionForward && ScanWindowAllowed() &&
-        (IndexOrder() ? ReadIndexWindowSlot(number) : ReadWindowSlot(number)))
+    if (direction == kDirectionForward && seekCache_->ScanWindowAllowed() &&
+        (IndexOrder() ? seekCache_->ReadIndexWindowSlot(number) : seekCache_->ReadWindowSlot(number)))
         return currentRecord_->GetStatus() != kRecordDeleted;
     // A filter's set walked in physical order: the window under the same rules
     // as a scan of every record, where the set is dense. A cursor not told to
@@ -48,11 +49,12 @@ bool TDataCursor::ReadSlot(int32_t number, uint8_t direction) {
     // window it read last (an edit of each record in turn would read a window
     // for each): the cache answers from then on.
     if (direction == kDirectionForward && bitmapNavigation_ && !IndexOrder() && !remote_ && dataTable_ &&
-        !InCachedUpdates && (!GetInTransaction() || scanWindowInTransaction_) &&
-        (scanWindow_ || seekWindowCount_ == 0 ||
-         seekWindowStamp_ == uint32_t(DataFile().GetLastUpdateStamp())) &&
-        (SeekWindowHolds(number) || DenseSetAhead(filterBitmap_, number, DataFile().GetIOBlockSize())) &&
-        ReadWindowSlot(number))
+        !InCachedUpdates && (!GetInTransaction() || seekCache_->ScanWindowInTransaction()) &&
+        (seekCache_->ScanWindow() || seekCache_->SeekWindowEmpty() ||
+         seekCache_->SeekWindowStamp() == uint32_t(DataFile().GetLastUpdateStamp())) &&
+        (seekCache_->SeekWindowHolds(number) ||
+         DenseSetAhead(filterBitmap_, number, DataFile().GetIOBlockSize())) &&
+        seekCache_->ReadWindowSlot(number))
         return currentRecord_->GetStatus() != kRecordDeleted;
     TRecord* record = nullptr;
     // A miss that finds the table changed empties the caches: read again.
@@ -63,6 +65,18 @@ bool TDataCursor::ReadSlot(int32_t number, uint8_t direction) {
     std::memcpy(currentRecord_->Data(), record->Data(), size_t(size));
     currentRecord_->SetNumber(number);
     return record->GetStatus() != kRecordDeleted;
+}
+
+uint16_t TDataCursor::GetPhysicalRecord(int32_t number, uint8_t* buffer, bool readAhead) {
+    TReadOperation operation(*this);
+    if (IndexOrder() || number < 1 || number > DataFile().GetIOBlocksUsed()) {
+        ClearRecord(buffer);
+        return QDB_NOCURRREC;
+    }
+    isBOF_ = isEOF_ = false;
+    ReadSlot(number, readAhead ? kDirectionForward : kDirectionNone);
+    std::memcpy(buffer, currentRecord_->Data(), recordSize_);
+    return 0;
 }
 
 bool TDataCursor::SlotInSet(int32_t number) {

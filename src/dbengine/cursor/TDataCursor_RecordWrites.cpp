@@ -21,6 +21,7 @@
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
+#include "dbengine/cursor/TSeekCache.h"
 #include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/TWriteJournal.h"
 #include "dbengine/cursor/storage/TDataFile.h"
@@ -380,7 +381,7 @@ void TDataCursor::ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposi
     // The lock has brought the cursor up to date with everyone's changes
     // (unless change detection is off and it missed one).
     const bool inStep = !PerformChangeDetection();
-    const bool windowCurrent = inStep && SeekWindowHolds(number);
+    const bool windowCurrent = inStep && seekCache_->SeekWindowHolds(number);
     TDataSession* session = GetDataSession();
     const bool pessimistic = !session || session->LockProtocol() == lpPessimistic;
     if (!pessimistic) {
@@ -434,7 +435,7 @@ void TDataCursor::ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposi
                 workRecord_->Copy(*slot);
             }
             FlushBuffers(false, false, true, indexChanged, blobsChanged);
-            if (windowCurrent) KeepSeekWindowAfterWrite(number, *currentRecord_);
+            if (windowCurrent) seekCache_->KeepSeekWindowAfterWrite(number, *currentRecord_);
         } catch (...) {
             scope.Undo();
             throw;
@@ -449,20 +450,6 @@ void TDataCursor::ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposi
     // where a reposition would put it, on the record just written.
     const bool inPlace = inStep && !indexChanged && !bitmapNavigation_ && !HasCallbackFilters();
     RepositionAfterWrite(reposition && !inPlace);
-}
-
-// A window that matched the file before this cursor's own write of one slot
-// matches it after, once the slot is put in it: under the write lock nobody
-// else wrote, and a modify changes no other data block. Only for writes that
-// go out at once; an enciphered slot is left to the next read of the window.
-void TDataCursor::KeepSeekWindowAfterWrite(int32_t number, const TRecord& written) {
-    TDataFile& file = DataFile();
-    if (GetInTransaction() || InCachedUpdates || !LocksTable() || file.GetEncrypted()) return;
-    // Past the cursor's copy the slot kept the bytes the window has already.
-    const int32_t size = std::min<int32_t>(file.GetRecordSize(), written.Size());
-    std::memcpy(seekWindow_.data() + size_t(number - seekWindowFirst_) * size_t(file.GetIOBlockSize()),
-                written.Data(), size_t(size));
-    seekWindowStamp_ = uint32_t(file.GetLastUpdateStamp());
 }
 
 // --- Delete ----------------------------------------------------------------------------------

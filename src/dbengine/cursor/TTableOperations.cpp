@@ -18,6 +18,7 @@
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
+#include "dbengine/cursor/TSeekCache.h"
 #include "dbengine/cursor/TTableStructureVerifier.h"
 #include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/DataFileLayout.h"
@@ -142,7 +143,7 @@ void TTableOperations::EmptyTable() {
     cursor_.dataTable_->EmptyTable();
     // The emptied file's stamps start again from zero: a window read before
     // could pass for the new rows.
-    cursor_.ForgetSeekWindow();
+    cursor_.SeekCache().ForgetSeekWindow();
     if (storedParams) {
         cursor_.Words().MarkParamsChanged();
         cursor_.Words().WriteParams();

@@ -15,6 +15,7 @@
 #include "dbengine/core/TTableReadScope.h"
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TSeekCache.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/sql/TDataQuery.h"
 #include "dbengine/sql/TQueryStatement.h"
@@ -98,12 +99,12 @@ class TStatementTriggerCheck {
 class TReadOnlyPassWindow {
   public:
     explicit TReadOnlyPassWindow(TDataCursor& cursor) : cursor_(cursor) {
-        cursor_.SetScanWindow(true);
-        cursor_.SetScanWindowInTransaction(true);
+        cursor_.SeekCache().SetScanWindow(true);
+        cursor_.SeekCache().SetScanWindowInTransaction(true);
     }
     ~TReadOnlyPassWindow() {
-        cursor_.SetScanWindowInTransaction(false);
-        cursor_.SetScanWindow(false);
+        cursor_.SeekCache().SetScanWindowInTransaction(false);
+        cursor_.SeekCache().SetScanWindow(false);
     }
     TReadOnlyPassWindow(const TReadOnlyPassWindow&) = delete;
     TReadOnlyPassWindow& operator=(const TReadOnlyPassWindow&) = delete;

@@ -19,6 +19,7 @@
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TFilter.h"
 #include "dbengine/cursor/TResultAppender.h"
+#include "dbengine/cursor/TSeekCache.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TRecord.h"
@@ -1585,7 +1586,7 @@ bool TDataQuery::ExecuteSelectStatement() {
     result.DropAllFilters();
     SubSelectFilterHandle = nullptr;
     // The run reads its own rows through the cache; the window comes back at the end.
-    result.SetScanWindow(false);
+    result.SeekCache().SetScanWindow(false);
     TTableOperations(result).EmptyTable();
     if (Distinct && !Grouped) {
         result.SetIndexName("Distinct");
@@ -1651,7 +1652,7 @@ bool TDataQuery::ExecuteSelectStatement() {
     result.SetIndexName("");
     // Its rows went to the file past the cache: reading them back forward
     // takes runs of slots in one go, as the query components' reads do.
-    result.SetScanWindow(true);
+    result.SeekCache().SetScanWindow(true);
     result.SetToBegin();
     RowsAffected = result.GetRecordCount();
     Executed = true;

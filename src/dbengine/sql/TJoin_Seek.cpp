@@ -12,6 +12,7 @@
 #include "dbengine/cursor/TConstantKeyRange.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TFilterOptimizer.h"
+#include "dbengine/cursor/TSeekCache.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/sql/TDataQuery.h"
 #include "dbengine/sql/TJoin.h"
@@ -52,9 +53,9 @@ bool TJoin::StartSeek() {
     seekKeys_.clear();
     seekChecks_.clear();
     seekPadding_.clear();
-    cursor.ForgetCollectLeaf();
-    cursor.ForgetSeekWindow();
-    cursor.ForgetSeekImage();
+    cursor.SeekCache().ForgetCollectLeaf();
+    cursor.SeekCache().ForgetSeekWindow();
+    cursor.SeekCache().ForgetSeekImage();
     if (!CollectSeekTerms(FilterHandle->Expression) || seekKeys_.empty() || !SeekMatches()) {
         seekKeys_.clear();
         seekChecks_.clear();
@@ -203,7 +204,8 @@ bool TJoin::SeekStoredMatches() {
         return false;
     PrepareSeekKey(key, constant);
     ApplySeekPadding(key, used);
-    if (!cursor.CollectStoredLeafRecords(key.selectedIndex, seekLow_.data(), seekHigh_.data(), seekFound_))
+    if (!cursor.SeekCache().CollectStoredLeafRecords(key.selectedIndex, seekLow_.data(), seekHigh_.data(),
+                                                     seekFound_))
         return false;
     if (!std::is_sorted(seekFound_.begin(), seekFound_.end()))
         std::sort(seekFound_.begin(), seekFound_.end());
@@ -248,7 +250,7 @@ bool TJoin::SeekMatches() {
                                                      high.data(), true, false);
         else
             BuildSeekRange(key, definition, used);
-        cursor.CollectIndexedRecords(low.data(), high.data(), found);
+        cursor.SeekCache().CollectIndexedRecords(low.data(), high.data(), found);
         if (!std::is_sorted(found.begin(), found.end())) std::sort(found.begin(), found.end());
         if (first) {
             seekRecords_.swap(found);
@@ -322,7 +324,8 @@ bool TJoin::ReadSeekRecord(int32_t number, uint8_t* buffer) {
     const bool ahead =
         lastSeekRead_ > 0 && number > lastSeekRead_ && number - lastSeekRead_ <= kSeekReadAheadGap;
     lastSeekRead_ = number;
-    if ((ahead ? cursor.GetSeekRecord(number, buffer) : cursor.GetScatteredSeekRecord(number, buffer)) != 0)
+    TSeekCache& seeks = cursor.SeekCache();
+    if ((ahead ? seeks.GetSeekRecord(number, buffer) : seeks.GetScatteredSeekRecord(number, buffer)) != 0)
         return false;
     // A slot that holds no live record comes back with its status, which the
     // table passes over.
@@ -357,8 +360,8 @@ uint16_t TJoin::GetPriorSeekRecord(uint8_t* buffer) {
 
 void TJoin::StopSeek() {
     if (seeking_ && TargetTable->Cursor) {
-        TargetTable->Cursor->ForgetSeekWindow();
-        TargetTable->Cursor->ForgetSeekImage();
+        TargetTable->Cursor->SeekCache().ForgetSeekWindow();
+        TargetTable->Cursor->SeekCache().ForgetSeekImage();
     }
     if (seeking_ && TargetTable->SeekingJoin == this) TargetTable->SeekingJoin = nullptr;
     seeking_ = false;

@@ -3,6 +3,7 @@
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TSeekCache.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/sql/SqlStatementRights.h"
 #include "dbengine/sql/TDataQuery.h"
@@ -96,7 +97,7 @@ void TSourceTable::Open(bool write) {
     Cursor->ReadOnly = !write;
     Cursor->Exclusive = Exclusive;
     Cursor->OpenCursor();
-    Cursor->SetScanWindow(!write);
+    Cursor->SeekCache().SetScanWindow(!write);
 }
 
 // A server session's rights callbacks decide what its client may read; the

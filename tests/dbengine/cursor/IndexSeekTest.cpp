@@ -13,6 +13,7 @@
 
 #include "CursorProcessSupport.h"
 #include "IndexTestSupport.h"
+#include "dbengine/cursor/TSeekCache.h"
 
 using namespace qdb;
 using namespace qdb::cursortest;
@@ -36,7 +37,7 @@ std::vector<int32_t> Collect(TDataCursor& cursor, int32_t low, int32_t high, boo
     SetInt(cursor, row.data(), 1, high);
     cursor.GetKeyValues(row.data(), highKey.data());
     std::vector<int32_t> numbers;
-    cursor.CollectIndexedRecords(lowKey.data(), highKey.data(), numbers);
+    cursor.SeekCache().CollectIndexedRecords(lowKey.data(), highKey.data(), numbers);
     if (!setIndex) cursor.InternalSetIndexPos(before);
     return numbers;
 }
@@ -53,7 +54,7 @@ void CheckWalks(TDataCursor& cursor, const std::set<int32_t>& present, int32_t t
         const auto expected = size_t(std::distance(present.lower_bound(low), present.upper_bound(high)));
         const std::vector<int32_t> found = Collect(cursor, low, high);
         ASSERT_EQ(found.size(), expected) << low << ".." << high;
-        fresh->ForgetCollectLeaf();
+        fresh->SeekCache().ForgetCollectLeaf();
         ASSERT_EQ(found, Collect(*fresh, low, high)) << low << ".." << high;
     }
 }
