@@ -101,13 +101,17 @@ void CustomerFieldScan::NoteDetailMatches(const std::string& field) {
     const qdb::TQDBSession* session = data.GetDBSession();
     if (session != nullptr && session->SessionType() == qdb::stLocal && !data.Filtered()) {
         // The engine judges every party in one walk in file order, reading the file in
-        // large runs, and the cursor then steps over the matches alone. A server would
-        // ask back about each record, so a remote table takes the steps below.
-        data.SetOnFilterRecord(
-            [this, value](vcl::TDataSet*, bool& accept) { accept = Holds(value->AsString()); });
+        // large runs. The matches are noted as it judges them and none is let through:
+        // the filtered set stays empty, so no move of the cursor walks the key index
+        // for them. A server would ask back about each record, so a remote table takes
+        // the steps below.
+        data.SetOnFilterRecord([this, key, value](vcl::TDataSet*, bool& accept) {
+            value->AsString(text_);
+            if (Holds(text_)) detailMatches_.insert(key->AsInteger());
+            accept = false;
+        });
         try {
             data.SetFiltered(true);
-            for (data.First(); !data.Eof(); data.Next()) detailMatches_.insert(key->AsInteger());
         } catch (...) {
             StopFiltering(data);
             throw;

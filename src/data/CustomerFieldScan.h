@@ -63,6 +63,8 @@ class CustomerFieldScan {
     // The text is plain ASCII: values are searched as they are, unconverted.
     bool asciiWanted_ = false;
     std::string value_;
+    // A party's field as read, reused from party to party.
+    std::string text_;
     // The parties whose SIDOSDET field holds the text.
     std::unordered_set<int32_t> detailMatches_;
 };
