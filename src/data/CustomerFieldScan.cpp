@@ -49,6 +49,16 @@ CustomerFieldScan::~CustomerFieldScan() = default;
 
 int32_t CustomerFieldScan::Find(qdb::TQDBTable& view, int32_t startId, const std::string& field,
                                 bool fromDetails, const std::string& text) {
+    return Scan(view, &startId, field, fromDetails, text);
+}
+
+int32_t CustomerFieldScan::FindFromFirst(qdb::TQDBTable& view, const std::string& field, bool fromDetails,
+                                         const std::string& text) {
+    return Scan(view, nullptr, field, fromDetails, text);
+}
+
+int32_t CustomerFieldScan::Scan(qdb::TQDBTable& view, const int32_t* startId, const std::string& field,
+                                bool fromDetails, const std::string& text) {
     // The scan follows the view's index and filter, not a range.
     if (view.GetRanged()) return kCustomerScanNotPlaced;
     // Every stored text has a Windows-1252 form, so the texts compare there as
@@ -60,10 +70,15 @@ int32_t CustomerFieldScan::Find(qdb::TQDBTable& view, int32_t startId, const std
     if (fromDetails) NoteDetailMatches(field);
     // A few matching parties: the engine skips the other customers itself.
     const bool narrow = fromDetails && detailMatches_.size() <= kFewMatches;
+    // From the first row with no party matching there is no customer to walk.
+    if (narrow && !startId && detailMatches_.empty()) return 0;
     FollowView(view, narrow ? NarrowedFilter(view, startId) : view.Filter(), narrow || view.Filtered());
     qdb::TQDBTable& scan = *customers_->KVLTable;
     scan.Refresh();
-    if (!scan.Locate("SIDOSID", vcl::Variant(startId), vcl::TLocateOptions())) return kCustomerScanNotPlaced;
+    if (!startId)
+        scan.First();
+    else if (!scan.Locate("SIDOSID", vcl::Variant(*startId), vcl::TLocateOptions()))
+        return kCustomerScanNotPlaced;
     vcl::TField* id = scan.FieldByName("SIDOSID");
     vcl::TField* own = fromDetails ? nullptr : scan.FieldByName(field);
     for (; !scan.Eof(); scan.Next()) {
@@ -86,9 +101,10 @@ void CustomerFieldScan::FollowView(qdb::TQDBTable& view, const std::string& filt
     customers_->OpenIfClosed();
 }
 
-std::string CustomerFieldScan::NarrowedFilter(qdb::TQDBTable& view, int32_t startId) const {
-    std::string ids = "SIDOSID = " + std::to_string(startId);
-    for (const int32_t id : detailMatches_) ids += " OR SIDOSID = " + std::to_string(id);
+std::string CustomerFieldScan::NarrowedFilter(qdb::TQDBTable& view, const int32_t* startId) const {
+    std::string ids = startId ? "SIDOSID = " + std::to_string(*startId) : std::string();
+    for (const int32_t id : detailMatches_)
+        ids += (ids.empty() ? "SIDOSID = " : " OR SIDOSID = ") + std::to_string(id);
     return view.Filtered() && !view.Filter().empty() ? "(" + view.Filter() + ") AND (" + ids + ")" : ids;
 }
 
