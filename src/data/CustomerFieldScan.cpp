@@ -75,9 +75,15 @@ int32_t CustomerFieldScan::Scan(qdb::TQDBTable& view, const int32_t* startId, co
     FollowView(view, narrow ? NarrowedFilter(view, startId) : view.Filter(), narrow || view.Filtered());
     qdb::TQDBTable& scan = *customers_->KVLTable;
     scan.Refresh();
-    if (!startId)
+    if (!startId) {
+        // One matching party is found by its key: a walk to it in the view's order
+        // would step over every customer before it.
+        if (narrow && detailMatches_.size() == 1) {
+            const int32_t only = *detailMatches_.begin();
+            return scan.Locate("SIDOSID", vcl::Variant(only), vcl::TLocateOptions()) ? only : 0;
+        }
         scan.First();
-    else if (!scan.Locate("SIDOSID", vcl::Variant(*startId), vcl::TLocateOptions()))
+    } else if (!scan.Locate("SIDOSID", vcl::Variant(*startId), vcl::TLocateOptions()))
         return kCustomerScanNotPlaced;
     vcl::TField* id = scan.FieldByName("SIDOSID");
     vcl::TField* own = fromDetails ? nullptr : scan.FieldByName(field);
