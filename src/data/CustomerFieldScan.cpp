@@ -49,6 +49,16 @@ CustomerFieldScan::~CustomerFieldScan() = default;
 
 int32_t CustomerFieldScan::Find(qdb::TQDBTable& view, int32_t startId, const std::string& field,
                                 bool fromDetails, const std::string& text) {
+    return Scan(view, &startId, field, fromDetails, text);
+}
+
+int32_t CustomerFieldScan::FindFromFirst(qdb::TQDBTable& view, const std::string& field, bool fromDetails,
+                                         const std::string& text) {
+    return Scan(view, nullptr, field, fromDetails, text);
+}
+
+int32_t CustomerFieldScan::Scan(qdb::TQDBTable& view, const int32_t* startId, const std::string& field,
+                                bool fromDetails, const std::string& text) {
     // The scan follows the view's index and filter, not a range.
     if (view.GetRanged()) return kCustomerScanNotPlaced;
     // Every stored text has a Windows-1252 form, so the texts compare there as
@@ -60,10 +70,21 @@ int32_t CustomerFieldScan::Find(qdb::TQDBTable& view, int32_t startId, const std
     if (fromDetails) NoteDetailMatches(field);
     // A few matching parties: the engine skips the other customers itself.
     const bool narrow = fromDetails && detailMatches_.size() <= kFewMatches;
+    // From the first row with no party matching there is no customer to walk.
+    if (narrow && !startId && detailMatches_.empty()) return 0;
     FollowView(view, narrow ? NarrowedFilter(view, startId) : view.Filter(), narrow || view.Filtered());
     qdb::TQDBTable& scan = *customers_->KVLTable;
     scan.Refresh();
-    if (!scan.Locate("SIDOSID", vcl::Variant(startId), vcl::TLocateOptions())) return kCustomerScanNotPlaced;
+    if (!startId) {
+        // One matching party is found by its key: a walk to it in the view's order
+        // would step over every customer before it.
+        if (narrow && detailMatches_.size() == 1) {
+            const int32_t only = *detailMatches_.begin();
+            return scan.Locate("SIDOSID", vcl::Variant(only), vcl::TLocateOptions()) ? only : 0;
+        }
+        scan.First();
+    } else if (!scan.Locate("SIDOSID", vcl::Variant(*startId), vcl::TLocateOptions()))
+        return kCustomerScanNotPlaced;
     vcl::TField* id = scan.FieldByName("SIDOSID");
     vcl::TField* own = fromDetails ? nullptr : scan.FieldByName(field);
     for (; !scan.Eof(); scan.Next()) {
@@ -86,9 +107,10 @@ void CustomerFieldScan::FollowView(qdb::TQDBTable& view, const std::string& filt
     customers_->OpenIfClosed();
 }
 
-std::string CustomerFieldScan::NarrowedFilter(qdb::TQDBTable& view, int32_t startId) const {
-    std::string ids = "SIDOSID = " + std::to_string(startId);
-    for (const int32_t id : detailMatches_) ids += " OR SIDOSID = " + std::to_string(id);
+std::string CustomerFieldScan::NarrowedFilter(qdb::TQDBTable& view, const int32_t* startId) const {
+    std::string ids = startId ? "SIDOSID = " + std::to_string(*startId) : std::string();
+    for (const int32_t id : detailMatches_)
+        ids += (ids.empty() ? "SIDOSID = " : " OR SIDOSID = ") + std::to_string(id);
     return view.Filtered() && !view.Filter().empty() ? "(" + view.Filter() + ") AND (" + ids + ")" : ids;
 }
 
@@ -101,13 +123,17 @@ void CustomerFieldScan::NoteDetailMatches(const std::string& field) {
     const qdb::TQDBSession* session = data.GetDBSession();
     if (session != nullptr && session->SessionType() == qdb::stLocal && !data.Filtered()) {
         // The engine judges every party in one walk in file order, reading the file in
-        // large runs, and the cursor then steps over the matches alone. A server would
-        // ask back about each record, so a remote table takes the steps below.
-        data.SetOnFilterRecord(
-            [this, value](vcl::TDataSet*, bool& accept) { accept = Holds(value->AsString()); });
+        // large runs. The matches are noted as it judges them and none is let through:
+        // the filtered set stays empty, so no move of the cursor walks the key index
+        // for them. A server would ask back about each record, so a remote table takes
+        // the steps below.
+        data.SetOnFilterRecord([this, key, value](vcl::TDataSet*, bool& accept) {
+            value->AsString(text_);
+            if (Holds(text_)) detailMatches_.insert(key->AsInteger());
+            accept = false;
+        });
         try {
             data.SetFiltered(true);
-            for (data.First(); !data.Eof(); data.Next()) detailMatches_.insert(key->AsInteger());
         } catch (...) {
             StopFiltering(data);
             throw;

@@ -44,14 +44,21 @@ class CustomerFieldScan {
     // is SIDOSDET's (by SIDOSID), not ASIAKAS's.
     int32_t Find(qdb::TQDBTable& view, int32_t startId, const std::string& field, bool fromDetails,
                  const std::string& text);
+    // As Find from the view's first row, whichever it is as the scan reads it;
+    // the view itself need not stand there.
+    int32_t FindFromFirst(qdb::TQDBTable& view, const std::string& field, bool fromDetails,
+                          const std::string& text);
 
   private:
+    // startId null: from the first row.
+    int32_t Scan(qdb::TQDBTable& view, const int32_t* startId, const std::string& field, bool fromDetails,
+                 const std::string& text);
     // Takes the view's order, and the filter given.
     void FollowView(qdb::TQDBTable& view, const std::string& filter, bool filtered);
     void NoteDetailMatches(const std::string& field);
     static void StopFiltering(qdb::TQDBTable& data);
-    // The view's filter left to the start and the matching parties.
-    std::string NarrowedFilter(qdb::TQDBTable& view, int32_t startId) const;
+    // The view's filter left to the start (when given) and the matching parties.
+    std::string NarrowedFilter(qdb::TQDBTable& view, const int32_t* startId) const;
     static constexpr size_t kFewMatches = 32;
     // Whether the value, upper-cased, holds the upper-cased text.
     bool Holds(const std::string& value);
@@ -63,6 +70,8 @@ class CustomerFieldScan {
     // The text is plain ASCII: values are searched as they are, unconverted.
     bool asciiWanted_ = false;
     std::string value_;
+    // A party's field as read, reused from party to party.
+    std::string text_;
     // The parties whose SIDOSDET field holds the text.
     std::unordered_set<int32_t> detailMatches_;
 };

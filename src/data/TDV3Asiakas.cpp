@@ -95,22 +95,47 @@ void TDV3Asiakas::GotoNearestBy(int kind, const std::string& text) {
 }
 
 bool TDV3Asiakas::FindNextBy(int kind, const std::string& text) {
+    return FindBy(kind, text, false);
+}
+
+bool TDV3Asiakas::FindFirstBy(int kind, const std::string& text) {
+    return FindBy(kind, text, true);
+}
+
+bool TDV3Asiakas::FindBy(int kind, const std::string& text, bool fromFirst) {
     const char* field = kind == 4 ? "NIMI" : kind == 5 ? "POSTITOIMI" : kind == 6 ? "PUHELIN" : nullptr;
+    // The scan starts from the first row itself, so that the view moves once, onto
+    // the row found; what it cannot take starts from the first row as before.
+    if (fromFirst && (field == nullptr || !KVLTable->Active())) {
+        KVLTable->First();
+        fromFirst = false;
+    }
     if (field == nullptr) return false;
-    if (!KVLTable->Active() || KVLTable->Eof()) return FindNextContaining(field, text);
+    if (!fromFirst && (!KVLTable->Active() || KVLTable->Eof())) return FindNextContaining(field, text);
     int32_t found = 0;
-    {
-        Hourglass busy;
-        if (!scan_) scan_ = std::make_unique<CustomerFieldScan>(Database());
-        found = scan_->Find(*KVLTable, GetFieldInt("SIDOSID"), field, kind != 5, text);
+    try {
+        {
+            Hourglass busy;
+            if (!scan_) scan_ = std::make_unique<CustomerFieldScan>(Database());
+            const bool fromDetails = kind != 5;
+            found = fromFirst ? scan_->FindFromFirst(*KVLTable, field, fromDetails, text)
+                              : scan_->Find(*KVLTable, GetFieldInt("SIDOSID"), field, fromDetails, text);
+        }
+        if (found != kCustomerScanNotPlaced && found != 0 &&
+            KVLTable->Locate("SIDOSID", vcl::Variant(found), vcl::TLocateOptions()))
+            return true;
+    } catch (...) {
+        // An error leaves the view where a search from the first row began.
+        if (fromFirst) KVLTable->First();
+        throw;
+    }
+    if (fromFirst) {
+        KVLTable->First();
+        if (KVLTable->Eof()) return FindNextContaining(field, text);
     }
     // A search the scan cannot take (a range, a text with no Windows-1252
     // form, a row gone under it) is walked on the view as before.
-    if (found == kCustomerScanNotPlaced) return FindNextContaining(field, text);
-    if (found != 0) {
-        if (KVLTable->Locate("SIDOSID", vcl::Variant(found), vcl::TLocateOptions())) return true;
-        return FindNextContaining(field, text);
-    }
+    if (found != 0) return FindNextContaining(field, text);
     // As the view's own walk leaves it: one row back from where it began.
     KVLTable->Prior();
     ShowError(kCustomerNothingFound, "");

@@ -41,6 +41,9 @@ class TDV3Asiakas : public TDB3Asiakas {
     // on a cursor of the search's own and the view is moved once, onto the
     // row found; when none is, it moves one row back and error 10 is shown.
     bool FindNextBy(int kind, const std::string& text);
+    // As FindNextBy from the first row; the view moves only onto the row found
+    // (or, when none is, to the first row).
+    bool FindFirstBy(int kind, const std::string& text);
     // Active state, and the salesperson and group range when given; 1 when
     // nothing narrowed the list beyond the active state.
     int SetListFilter(int32_t staffId, int16_t groupFrom, int16_t groupTo, int16_t activeValue);
@@ -53,6 +56,7 @@ class TDV3Asiakas : public TDB3Asiakas {
 
   private:
     void AddViewFields();
+    bool FindBy(int kind, const std::string& text, bool fromFirst);
     ui::TForm* window_ = nullptr;
     // Made on the first search.
     std::unique_ptr<CustomerFieldScan> scan_;

@@ -72,6 +72,11 @@ bool TDV3Toimitta::FindNextBy(int kind, const std::string& text) {
     }
 }
 
+bool TDV3Toimitta::FindFirstBy(int kind, const std::string& text) {
+    KVLTable->First();
+    return FindNextBy(kind, text);
+}
+
 int TDV3Toimitta::SetListFilter(int16_t groupFrom, int16_t groupTo, int16_t activeValue) {
     std::string filter = PartyActiveFilter(activeValue);
     const int result = AppendGroupRange(filter, groupFrom, groupTo) ? 0 : 1;

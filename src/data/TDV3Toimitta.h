@@ -33,6 +33,8 @@ class TDV3Toimitta : public TDB3Toimitta {
     // As the customer view, kind 2 on TOIMITTANO.
     void GotoNearestBy(int kind, const std::string& text);
     bool FindNextBy(int kind, const std::string& text);
+    // From the first row: there, then FindNextBy.
+    bool FindFirstBy(int kind, const std::string& text);
     // Active state and the group range when given; 1 when nothing narrowed
     // the list beyond the active state.
     int SetListFilter(int16_t groupFrom, int16_t groupTo, int16_t activeValue);

@@ -201,8 +201,7 @@ void PartyList::Search(int kind) {
             default:
                 FindNextKind = kind - 2;
                 FindText = text;
-                Table()->KVLTable->First();
-                ShowFound(FindNext(kind + 1, text));
+                ShowFound(FindFirst(kind + 1, text));
                 break;
         }
     } catch (const std::exception& error) {

@@ -136,10 +136,11 @@ class PartyList : public TKVL3Tablelist {
     void AddRegisterMenus(const char* showCaption, const char* memoCaption, const char* mailHint);
     // The view: sort (0 key, 1 number, 2 postal code), go to the nearest row
     // (1 key, 2 number, 3 postal code), find the next row from the current one
-    // (4 name, 5 post office, 6 phone).
+    // (4 name, 5 post office, 6 phone), or the first such row from the top.
     virtual void SortView(int kind) = 0;
     virtual void GotoNearest(int by, const std::string& text) = 0;
     virtual bool FindNext(int by, const std::string& text) = 0;
+    virtual bool FindFirst(int by, const std::string& text) = 0;
     // The full list filter; 1 when it left the group range out.
     virtual int SetListFilter() = 0;
     virtual void SetActiveFilter(int16_t activity) = 0;
@@ -195,6 +196,7 @@ class PartyViewList : public PartyList {
     }
     void GotoNearest(int by, const std::string& text) override { TableForm->GotoNearestBy(by, text); }
     bool FindNext(int by, const std::string& text) override { return TableForm->FindNextBy(by, text); }
+    bool FindFirst(int by, const std::string& text) override { return TableForm->FindFirstBy(by, text); }
     void SetActiveFilter(int16_t activity) override { TableForm->SetActiveFilter(activity); }
 
     // Reads the party afresh first: another workstation may have saved it.
