@@ -87,6 +87,14 @@ class TBuffer {
     // The allocation of a MakeWithBytesBehind buffer whose object is at object.
     static void FreeBytesBehind(void* object);
 
+  protected:
+    // Initialize for a subclass whose data lives elsewhere: clean, the bytes
+    // left as they are.
+    void InitializeKeepingBytes() {
+        readOverwrites_ = 0;
+        Dirty = false;
+    }
+
   private:
     friend class TBufferedFile;
 

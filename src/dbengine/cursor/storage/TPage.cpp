@@ -377,9 +377,13 @@ bool TPage::PageDataOverflowed() const {
 
 // --- Buffer ---------------------------------------------------------------------------------
 
+// Only a data page reads its raw bytes, and it gets them whole: cleared when
+// a page becomes one (PrepareDataPage) or read, copied or restored. A B-tree
+// page lives in its entries, so zeroing a page's bytes at every reuse would
+// only cost time.
 void TPage::Initialize(uint8_t kind) {
     ++changes_;
-    TBuffer::Initialize(kind);
+    InitializeKeepingBytes();
     pageType_ = 0;
     numberOfKeys_ = 0;
     leftNumber_ = rightNumber_ = 0;
