@@ -235,6 +235,8 @@ void TDBGrid::BuildDefaultColumns() {
 }
 
 TField* TDBGrid::ColumnField(int index) const {
+    if (!paintFields_.empty() && index >= 0 && index < static_cast<int>(paintFields_.size()))
+        return paintFields_[static_cast<size_t>(index)];
     TDataSet* ds = DataSet();
     if (ds == nullptr || index < 0 || index >= ColumnCount()) return nullptr;
     return ds->FindField(Column(index).FieldName);
@@ -367,7 +369,23 @@ bool TDBGrid::event(QEvent* event) {
 
 bool TDBGrid::viewportEvent(QEvent* event) {
     bool handled = true;
-    RunHandler([&] { handled = QTableView::viewportEvent(event); });
+    // A paint asks for each column's field at every cell: it looks each up once, as
+    // the fields cannot change while it paints.
+    if (event->type() != QEvent::Paint || !paintFields_.empty()) {
+        RunHandler([&] { handled = QTableView::viewportEvent(event); });
+        return handled;
+    }
+    RunHandler([&] {
+        // Dropped before an error is shown, for its message box lets the fields change.
+        struct Drop {
+            std::vector<TField*>& fields;
+            ~Drop() { fields.clear(); }
+        } drop{paintFields_};
+        TDataSet* ds = DataSet();
+        for (int c = 0; c < ColumnCount(); ++c)
+            paintFields_.push_back(ds != nullptr ? ds->FindField(Column(c).FieldName) : nullptr);
+        handled = QTableView::viewportEvent(event);
+    });
     return handled;
 }
 
@@ -496,6 +514,7 @@ void TDBGrid::FillCell(int row, int column, QModelRoleDataSpan roles) const {
     const TColumn& col = Column(column);
     QString text;
     QColor background, foreground;
+    const QPalette& colours = palette();
     if (wantText || wantColours) {
         const int saved = link_->ActiveRecord();
         link_->SetActiveRecord(r);
@@ -505,8 +524,8 @@ void TDBGrid::FillCell(int row, int column, QModelRoleDataSpan roles) const {
                 bool highlight = row == activeRow_;
                 if (multiSelect_ && !selected_.items_.empty())
                     highlight = selected_.Contains(DataSet()->GetBookmark());
-                background = palette().color(highlight ? QPalette::Highlight : QPalette::Base);
-                foreground = palette().color(highlight ? QPalette::HighlightedText : QPalette::Text);
+                background = colours.color(highlight ? QPalette::Highlight : QPalette::Base);
+                foreground = colours.color(highlight ? QPalette::HighlightedText : QPalette::Text);
                 if (OnGetCellParams) OnGetCellParams(field, background, foreground, highlight);
             }
         } catch (...) {
@@ -527,10 +546,10 @@ void TDBGrid::FillCell(int row, int column, QModelRoleDataSpan roles) const {
             // A cell in the view's own colours answers none, so the view paints it plainly,
             // with the very same pixels, without setting up a brush of its own for it.
             case Qt::BackgroundRole:
-                if (background != palette().color(QPalette::Base)) data.setData(background);
+                if (background != colours.color(QPalette::Base)) data.setData(background);
                 break;
             case Qt::ForegroundRole:
-                if (foreground != palette().color(QPalette::Text)) data.setData(foreground);
+                if (foreground != colours.color(QPalette::Text)) data.setData(foreground);
                 break;
             default:
                 break;
@@ -737,6 +756,8 @@ const std::vector<vcl::TBookmark>& TBookmarkList::Items() {
 }
 
 bool TBookmarkList::CurrentRowSelected() const {
+    // Painted rows ask at every cell; with nothing selected there is no bookmark to take.
+    if (items_.empty()) return false;
     TDataSet* ds = grid_.DataSet();
     return ds != nullptr && Contains(ds->GetBookmark());
 }

@@ -180,6 +180,8 @@ class TDBGrid : public QTableView {
     bool destroying_ = false;
     // The titles' measured widths in the header's font.
     mutable QHash<QString, int> titleWidths_;
+    // Each column's field while a paint runs; empty otherwise.
+    std::vector<vcl::TField*> paintFields_;
     mutable QFont titleFont_;
 };
 
