@@ -263,18 +263,27 @@ void TDBGrid::ApplyColumnWidth(int column) {
 }
 
 int TDBGrid::TitleWidth(const QString& title) const {
-    // Each layout asks again for the same few titles; measuring one shapes its text.
+    // Every grid opened asks again for the same few titles, and measuring one shapes its
+    // text: the widths are kept for all grids, for as long as the header font stays.
+    struct Widths {
+        QString font;
+        int dpi = 0;
+        QHash<QString, int> advances;
+    };
+    static Widths* const known = new Widths;  // never freed: no font work after the application
     QHeaderView* header = horizontalHeader();
-    if (header->font() != titleFont_) {
-        titleWidths_.clear();
-        titleFont_ = header->font();
+    const QString font = header->font().key();
+    const int dpi = header->logicalDpiX();
+    if (font != known->font || dpi != known->dpi) {
+        known->advances.clear();
+        known->font = font;
+        known->dpi = dpi;
     }
-    auto known = titleWidths_.find(title);
-    if (known != titleWidths_.end()) return *known;
     const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    const int width = header->fontMetrics().horizontalAdvance(title) + margins;
-    titleWidths_.insert(title, width);
-    return width;
+    auto at = known->advances.find(title);
+    if (at == known->advances.end())
+        at = known->advances.insert(title, header->fontMetrics().horizontalAdvance(title));
+    return *at + margins;
 }
 
 bool TDBGrid::ShowFooter() const {
