@@ -235,6 +235,8 @@ void TDBGrid::BuildDefaultColumns() {
 }
 
 TField* TDBGrid::ColumnField(int index) const {
+    if (!paintFields_.empty() && index >= 0 && index < static_cast<int>(paintFields_.size()))
+        return paintFields_[static_cast<size_t>(index)];
     TDataSet* ds = DataSet();
     if (ds == nullptr || index < 0 || index >= ColumnCount()) return nullptr;
     return ds->FindField(Column(index).FieldName);
@@ -261,18 +263,27 @@ void TDBGrid::ApplyColumnWidth(int column) {
 }
 
 int TDBGrid::TitleWidth(const QString& title) const {
-    // Each layout asks again for the same few titles; measuring one shapes its text.
+    // Every grid opened asks again for the same few titles, and measuring one shapes its
+    // text: the widths are kept for all grids, for as long as the header font stays.
+    struct Widths {
+        QString font;
+        int dpi = 0;
+        QHash<QString, int> advances;
+    };
+    static Widths* const known = new Widths;  // never freed: no font work after the application
     QHeaderView* header = horizontalHeader();
-    if (header->font() != titleFont_) {
-        titleWidths_.clear();
-        titleFont_ = header->font();
+    const QString font = header->font().key();
+    const int dpi = header->logicalDpiX();
+    if (font != known->font || dpi != known->dpi) {
+        known->advances.clear();
+        known->font = font;
+        known->dpi = dpi;
     }
-    auto known = titleWidths_.find(title);
-    if (known != titleWidths_.end()) return *known;
     const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    const int width = header->fontMetrics().horizontalAdvance(title) + margins;
-    titleWidths_.insert(title, width);
-    return width;
+    auto at = known->advances.find(title);
+    if (at == known->advances.end())
+        at = known->advances.insert(title, header->fontMetrics().horizontalAdvance(title));
+    return *at + margins;
 }
 
 bool TDBGrid::ShowFooter() const {
@@ -367,7 +378,23 @@ bool TDBGrid::event(QEvent* event) {
 
 bool TDBGrid::viewportEvent(QEvent* event) {
     bool handled = true;
-    RunHandler([&] { handled = QTableView::viewportEvent(event); });
+    // A paint asks for each column's field at every cell: it looks each up once, as
+    // the fields cannot change while it paints.
+    if (event->type() != QEvent::Paint || !paintFields_.empty()) {
+        RunHandler([&] { handled = QTableView::viewportEvent(event); });
+        return handled;
+    }
+    RunHandler([&] {
+        // Dropped before an error is shown, for its message box lets the fields change.
+        struct Drop {
+            std::vector<TField*>& fields;
+            ~Drop() { fields.clear(); }
+        } drop{paintFields_};
+        TDataSet* ds = DataSet();
+        for (int c = 0; c < ColumnCount(); ++c)
+            paintFields_.push_back(ds != nullptr ? ds->FindField(Column(c).FieldName) : nullptr);
+        handled = QTableView::viewportEvent(event);
+    });
     return handled;
 }
 
@@ -496,6 +523,7 @@ void TDBGrid::FillCell(int row, int column, QModelRoleDataSpan roles) const {
     const TColumn& col = Column(column);
     QString text;
     QColor background, foreground;
+    const QPalette& colours = palette();
     if (wantText || wantColours) {
         const int saved = link_->ActiveRecord();
         link_->SetActiveRecord(r);
@@ -505,8 +533,8 @@ void TDBGrid::FillCell(int row, int column, QModelRoleDataSpan roles) const {
                 bool highlight = row == activeRow_;
                 if (multiSelect_ && !selected_.items_.empty())
                     highlight = selected_.Contains(DataSet()->GetBookmark());
-                background = palette().color(highlight ? QPalette::Highlight : QPalette::Base);
-                foreground = palette().color(highlight ? QPalette::HighlightedText : QPalette::Text);
+                background = colours.color(highlight ? QPalette::Highlight : QPalette::Base);
+                foreground = colours.color(highlight ? QPalette::HighlightedText : QPalette::Text);
                 if (OnGetCellParams) OnGetCellParams(field, background, foreground, highlight);
             }
         } catch (...) {
@@ -527,10 +555,10 @@ void TDBGrid::FillCell(int row, int column, QModelRoleDataSpan roles) const {
             // A cell in the view's own colours answers none, so the view paints it plainly,
             // with the very same pixels, without setting up a brush of its own for it.
             case Qt::BackgroundRole:
-                if (background != palette().color(QPalette::Base)) data.setData(background);
+                if (background != colours.color(QPalette::Base)) data.setData(background);
                 break;
             case Qt::ForegroundRole:
-                if (foreground != palette().color(QPalette::Text)) data.setData(foreground);
+                if (foreground != colours.color(QPalette::Text)) data.setData(foreground);
                 break;
             default:
                 break;
@@ -737,6 +765,8 @@ const std::vector<vcl::TBookmark>& TBookmarkList::Items() {
 }
 
 bool TBookmarkList::CurrentRowSelected() const {
+    // Painted rows ask at every cell; with nothing selected there is no bookmark to take.
+    if (items_.empty()) return false;
     TDataSet* ds = grid_.DataSet();
     return ds != nullptr && Contains(ds->GetBookmark());
 }

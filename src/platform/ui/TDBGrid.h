@@ -178,9 +178,8 @@ class TDBGrid : public QTableView {
     // Changes of the link's activity seen, and whether the grid is being destroyed.
     int activeChanges_ = 0;
     bool destroying_ = false;
-    // The titles' measured widths in the header's font.
-    mutable QHash<QString, int> titleWidths_;
-    mutable QFont titleFont_;
+    // Each column's field while a paint runs; empty otherwise.
+    std::vector<vcl::TField*> paintFields_;
 };
 
 }  // namespace ui

@@ -233,6 +233,29 @@ TEST_F(TDBGridTest, ColumnsAddedToAShownGridComeInWholeWithoutRereadingItsRows) 
 
 // A footer caption wider than its narrow column runs on over the empty cell
 // beside it instead of being cut at the column's edge.
+TEST_F(TDBGridTest, ATitleIsMeasuredInEachGridsOwnHeaderFont) {
+    Build();
+    const QString title = QStringLiteral("Ryhmä, jolle rivi kuuluu");
+    grid_->AddColumn("RYHMA", FromQ(title), 10);
+    const int margins =
+        2 * grid_->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid_->horizontalHeader());
+    EXPECT_EQ(grid_->columnWidth(0),
+              grid_->horizontalHeader()->fontMetrics().horizontalAdvance(title) + margins);
+
+    TDBGrid* wide = new TDBGrid(form_.get());
+    QFont font = wide->horizontalHeader()->font();
+    font.setPointSizeF(font.pointSizeF() * 2);
+    wide->horizontalHeader()->setFont(font);
+    wide->SetDataSource(&source_);
+    wide->AddColumn("RYHMA", FromQ(title), 10);
+    const int measured = wide->horizontalHeader()->fontMetrics().horizontalAdvance(title) + margins;
+    ASSERT_GT(measured, grid_->columnWidth(0));
+    EXPECT_EQ(wide->columnWidth(0), measured);
+    grid_->LayoutChanged();
+    EXPECT_EQ(grid_->columnWidth(0),
+              grid_->horizontalHeader()->fontMetrics().horizontalAdvance(title) + margins);
+}
+
 TEST_F(TDBGridTest, AWideFooterCaptionRunsOnOverTheEmptyCellsBesideIt) {
     Build();
     grid_->AddColumn("NUMERO", "N", 30, vcl::taRightJustify);
