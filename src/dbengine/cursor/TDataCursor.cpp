@@ -9,6 +9,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TCachedUpdates.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
@@ -23,7 +24,9 @@
 namespace qdb {
 
 TDataCursor::TDataCursor(TDataDirectory& directory, bool noRemoteHandle)
-    : words_(std::make_unique<TWordIndex>(*this)), directory_(directory) {
+    : words_(std::make_unique<TWordIndex>(*this)),
+      treeWriter_(std::make_unique<TIndexTreeWriter>(*this)),
+      directory_(directory) {
     RegisterTableFiles();
     // A cursor of a remote session has its twin on the server (request 140).
     if (directory_.Session().IsRemote())
@@ -192,7 +195,7 @@ void TDataCursor::CloseCursor(bool discard) {
     leafSourceFile_ = nullptr;
     leafSource_ = nullptr;
     // They point into the table's files.
-    appendPaths_.clear();
+    treeWriter_->ForgetAppendPaths();
     currentKeyPos_ = currentKeyNumber_ = 0;
     rangeActive_ = false;
     rangeStart_ = rangeEnd_ = 0;

@@ -22,6 +22,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TPage.h"
 
@@ -110,7 +111,7 @@ class TDataCursor::TIndexLevelWriter {
     [[noreturn]] void Raise() { cursor_.Raise(QDB_INDEXCORRUPT); }
 
     void StartPage() {
-        TPage* page = cursor_.TakeFreePage();
+        TPage* page = cursor_.TreeWriter().TakeFreePage();
         page->SetPageType(leaves_ ? kPageLeaf : kPageInterior);
         if (current_) {
             current_->SetRightNumber(page->Number());
@@ -199,7 +200,7 @@ bool TDataCursor::BuildNewIndex(uint8_t number, std::string_view name, bool remo
             try {
                 if (result == TBuildOutcome::Failed)
                     std::rethrow_exception(keys.failures[nextFailure++].second);
-                if (!removeDuplicates) RaiseKeyViolationError();
+                if (!removeDuplicates) treeWriter_->RaiseKeyViolationError();
                 duplicates.push_back(r);
             } catch (const std::exception& e) {
                 AnswerBuildFailure(e, name, r, continueBuild, stopAsking, duplicates);
@@ -324,11 +325,11 @@ bool TDataCursor::InsertNewIndexKeys(uint8_t number, std::string_view name, bool
         try {
             InternalSetIndexPos(number);
             GetKeyValues(slot->Data(), key.data());
-            if (unique && CheckForKeyViolation(key.data())) {
-                if (!removeDuplicates) RaiseKeyViolationError();
+            if (unique && treeWriter_->CheckForKeyViolation(key.data())) {
+                if (!removeDuplicates) treeWriter_->RaiseKeyViolationError();
                 duplicates.push_back(r);
             } else {
-                AddIndexKey(key.data(), r);
+                treeWriter_->AddIndexKey(key.data(), r);
             }
         } catch (const std::exception& e) {
             AnswerBuildFailure(e, name, r, continueBuild, stopAsking, duplicates);

@@ -18,6 +18,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
@@ -193,7 +194,7 @@ void TDataCursor::RemoveDuplicateRecord(int32_t number, const std::array<bool, k
         if (skip[index]) continue;
         InternalSetIndexPos(index);
         GetKeyValues(slot->Data(), key.data());
-        RemoveIndexKey(key.data());
+        treeWriter_->RemoveIndexKey(key.data());
     }
     InternalSetIndexPos(kPhysicalIndexPos);
     if (GetBlobFieldCount() > 0) {
@@ -229,7 +230,7 @@ void TDataCursor::AddAutoPrimaryIndex() {
         InternalSetIndexPos(0);
         DataFile().IncRecordCount();
         GetKeyValues(slot->Data(), key.data());
-        AddIndexKey(key.data(), r);
+        treeWriter_->AddIndexKey(key.data(), r);
     }
     InternalSetIndexPos(kPhysicalIndexPos);
 }

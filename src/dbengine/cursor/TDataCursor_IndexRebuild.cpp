@@ -4,6 +4,7 @@
 // table's write lock.
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
@@ -27,7 +28,7 @@ void TDataCursor::RebuildIndexesFromData() {
                 TRecordHold hold(*this, record);
                 if (record->GetStatus() == kRecordDeleted) continue;
                 GetKeyValues(record->Data(), key.data());
-                AddIndexKey(key.data(), number);
+                treeWriter_->AddIndexKey(key.data(), number);
             }
         }
         InternalSetIndexPos(active);

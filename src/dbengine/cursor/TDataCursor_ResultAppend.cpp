@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
@@ -125,7 +126,7 @@ void TDataCursor::LoadResultKeys() {
         if (all[index].records.empty()) continue;
         InternalSetIndexPos(index);
         LoadAllNewIndexKeys(all[index]);
-        ForgetAppendPath();
+        treeWriter_->ForgetAppendPath();
     }
     ClearKeyInformation();
 }
@@ -146,7 +147,7 @@ void TDataCursor::FillResultSlot(uint8_t* data, int32_t number) {
         if (resultKeysDeferred_)
             DeferResultKey(index, key, number);
         else
-            AddIndexKey(key, number);
+            treeWriter_->AddIndexKey(key, number);
     }
     if (resultTextIndexes_) words_->AddRecordKeys(data, number);
 }

@@ -21,6 +21,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/TTableStructureVerifier.h"
@@ -247,7 +248,7 @@ void TTableAlteration::AlterIndexes(TAlterState& state) {
                     if (!marked[n] || !cursor_.IsUniqueIndex(n)) continue;
                     cursor_.InternalSetIndexPos(n);
                     cursor_.GetKeyValues(image.data(), key.data());
-                    if (cursor_.CheckForKeyViolation(key.data())) violated = n;
+                    if (cursor_.TreeWriter().CheckForKeyViolation(key.data())) violated = n;
                 }
                 if (violated >= 0) {
                     const std::string name = cursor_.IndexFile().GetIndexDefinition(uint8_t(violated)).Name;
@@ -261,7 +262,7 @@ void TTableAlteration::AlterIndexes(TAlterState& state) {
                         if (!marked[n]) continue;
                         cursor_.InternalSetIndexPos(n);
                         cursor_.GetKeyValues(image.data(), key.data());
-                        cursor_.AddIndexKey(key.data(), r);
+                        cursor_.TreeWriter().AddIndexKey(key.data(), r);
                     }
                 }
             }
