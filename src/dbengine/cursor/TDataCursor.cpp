@@ -12,6 +12,7 @@
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
+#include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TResultAppender.h"
 #include "dbengine/cursor/TSeekCache.h"
@@ -29,6 +30,7 @@ namespace qdb {
 
 TDataCursor::TDataCursor(TDataDirectory& directory, bool noRemoteHandle)
     : words_(std::make_unique<TWordIndex>(*this)),
+      treeWriter_(std::make_unique<TIndexTreeWriter>(*this)),
       directory_(directory),
       blobs_(std::make_unique<TCursorBlobs>(*this)) {
     seekCache_ = std::make_unique<TSeekCache>(*this);
@@ -201,7 +203,7 @@ void TDataCursor::CloseCursor(bool discard) {
     leafSourceFile_ = nullptr;
     leafSource_ = nullptr;
     // They point into the table's files.
-    appendPaths_.clear();
+    treeWriter_->ForgetAppendPaths();
     currentKeyPos_ = currentKeyNumber_ = 0;
     rangeActive_ = false;
     rangeStart_ = rangeEnd_ = 0;

@@ -51,6 +51,7 @@ namespace qdb {
 class TCachedUpdates;
 class TConstantKeyRange;
 class TCursorBlobs;
+class TIndexTreeWriter;
 class TResultAppender;
 class TSeekCache;
 class TWordIndex;
@@ -194,16 +195,6 @@ class TDataCursor : public TSafeObject,
     int32_t GetNextFreeBlockNumber();
     void SetNextFreeBlockNumber(int32_t number);
     bool GetNextFreeBlock(TBlock*& block);
-
-    void IncCurIndexLevel();
-    void DecCurIndexLevel();
-    uint8_t GetCurIndexLevel() const { return curIndexLevel_; }
-    int32_t GetParentNumber() const;
-    void SetParentNumber(int32_t number);
-    void ClearParentNumbers();
-    int32_t GetIndexKeyCounter() const;
-    void SetIndexKeyCounter(int32_t counter);
-    void ClearIndexKeyCounters();
 
     int32_t GetLastRecordID();
     void SetLastRecordID(int32_t id);
@@ -370,18 +361,8 @@ class TDataCursor : public TSafeObject,
     void VerifyRecordPosition();
     bool GetInTransaction();
 
-    // --- B-tree changes (caller holds the write lock) ---------------------------------
-    void AddIndexKey(const uint8_t* key, int32_t recordNumber);
-    // QDB_INDEXCORRUPT when the key is missing.
-    void RemoveIndexKey(const uint8_t* key);
-    // Keys of the current index in ascending order, each in it once.
-    void RemoveOrderedIndexKeys(std::span<const uint8_t* const> keys);
-    void UpdateIndexKey(const uint8_t* oldKey, const uint8_t* newKey, int32_t recordNumber);
-    bool CheckForKeyViolation(const uint8_t* key) { return SearchIndexKeys(key); }
-    // The same answer as CheckForKeyViolation, but a key past the last key of
-    // the index is answered from the remembered rightmost path, without a search.
-    bool CheckForKeyViolationAppending(const uint8_t* key);
-    [[noreturn]] void RaiseKeyViolationError();
+    // --- B-tree changes (TIndexTreeWriter.h; caller holds the write lock) --------------
+    TIndexTreeWriter& TreeWriter() { return *treeWriter_; }
 
     // --- Record writes ---------------------------------------------------------------
     // Keep the data file and every index in step under the table's write lock
@@ -709,43 +690,12 @@ class TDataCursor : public TSafeObject,
     void BuildRangeKey(bool isKey, const uint8_t* data, int32_t fieldCount, bool high,
                        std::vector<uint8_t>& key);
 
-    // B-tree changes.
-    void BeginIndexKeyInsert(const uint8_t* key, int32_t recordNumber);
-    // Appending: a key past the last key of the index goes to the end of the
-    // rightmost leaf along the path the previous append remembered, without
-    // a search on every level. The path is checked from the root down before
-    // it is used, so a stale one only costs the ordinary descent.
-    bool HoldAppendPath(const uint8_t* key, std::array<TPage*, kMaxIndexLevels>& pages, uint8_t& levels);
-    bool RetakeAppendPath(const uint8_t* key, std::array<TPage*, kMaxIndexLevels>& pages, uint8_t& levels);
-    bool AppendIndexKey(const uint8_t* key, int32_t recordNumber);
-    void RememberAppendPath(const int32_t* pages, uint8_t levels);
-    void ForgetAppendPath();
-    // True when key lies above the key the last append put at the end and the
-    // index has not changed since: then it is no duplicate.
-    bool AboveAppendEnd(const uint8_t* key);
-    void NoteAppendPathsAfterRecord(uint64_t since);
-    void InsertIndexKey(TPage* page, const uint8_t* key, int32_t number, int32_t lowerCount);
-    void SplitPage(TPage* page, TPage* newPage);
-    void UpdateUpperIndexKeys(TPage* page, const uint8_t* key);
-    void BeginIndexKeyDelete(const uint8_t* key);
-    // The leaf of the last deletion's path, held, when the ordinary descent for
-    // key would take exactly that path; the path state is then set as it sets it.
-    using TDeletePathPages = std::array<TPage*, kMaxIndexLevels>;
-    TPage* HoldDeletePath(const uint8_t* key, bool& equal, TDeletePathPages& branches);
-    void TakeDownDeletePath(TPage* leaf, bool equal, TDeletePathPages* held);
-    void DeleteIndexKey(TPage* page);
-    void BalanceLeftPage(TPage* page, TPage* left);
-    void BalanceRightPage(TPage* page, TPage* right);
-    void MergeLeftPage(TPage* page, TPage* left);
-    void MergeRightPage(TPage* page, TPage* right);
-    TPage* FetchPage(int32_t number);
-    TPage* TakeFreePage();
-    void FreePage(TPage* page);
-
     // Its copy when it caches, or the base numbers when it is one (TCachedUpdates.h).
     std::unique_ptr<TCachedUpdates> cachedUpdates_;
     // The word index, made with the cursor.
     std::unique_ptr<TWordIndex> words_;
+    // The B-tree changes and their remembered paths, made with the cursor.
+    std::unique_ptr<TIndexTreeWriter> treeWriter_;
 
     // Record writes.
     class TWriteScope;
@@ -760,7 +710,6 @@ class TDataCursor : public TSafeObject,
     void DeleteBody(uint8_t* record, bool reposition);
     bool FreeRunSlot(int32_t number, std::vector<uint8_t>& images, bool& blobsChanged);
     void RemoveRunKeys(const std::vector<uint8_t>& images, size_t count);
-    void TakeDownPathCounts(int32_t taken);
     // The delete under way removes the record this cursor was editing.
     bool deleteEndsEdit_ = false;
     void RepositionAfterWrite(bool reposition);
@@ -788,6 +737,7 @@ class TDataCursor : public TSafeObject,
     friend class TSeekCache;
     friend class TTableOperations;
     friend class TWordIndex;
+    friend class TIndexTreeWriter;
     std::unique_ptr<TRemoteCursorRequests> remote_;
     int32_t remoteRecordCount_ = 0;
 
@@ -858,39 +808,6 @@ class TDataCursor : public TSafeObject,
     // The copy of the current record a write keeps for its undo, handed from
     // write to write so that each does not allocate one of its own.
     std::vector<uint8_t> spareUndoRecord_;
-    uint8_t curIndexLevel_ = 1;
-    std::array<int32_t, kMaxIndexLevels> parentNumbers_{};
-    std::array<int32_t, kMaxIndexLevels> indexKeyCounters_{};
-    // The rightmost path of each index (root first) as the last insertion at
-    // its end left it; a hint only, checked before every use.
-    struct TAppendPath {
-        uint8_t Levels = 0;
-        std::array<int32_t, kMaxIndexLevels> Pages{};
-        // The key the last append put at the end, no lower than any key of
-        // the index while the root and the index file's change mark are the
-        // ones noted with it: a key above it is no duplicate.
-        std::vector<uint8_t> EndKey;
-        int32_t EndRoot = 0;
-        uint64_t EndMark = 0;
-        // The path's buffers as that append held them, in HeldFile: while its
-        // change mark is EndMark no buffer of it was handed out, dropped or
-        // recycled since, so they still hold the path's blocks unchanged.
-        std::array<TPage*, kMaxIndexLevels> Held{};
-        const void* HeldFile = nullptr;
-    };
-    std::vector<TAppendPath> appendPaths_;
-    TPage* HeldAppendLeaf(const TAppendPath& path);
-    // The branch pages and entry positions (root first) of the last deletion's
-    // descent, with its index; a hint only, checked level by level before use.
-    struct TDeletePath {
-        uint8_t Index = 0;
-        uint8_t Depth = 0;
-        int32_t Leaf = 0;
-        int32_t LeafPosition = 0;
-        std::array<int32_t, kMaxIndexLevels> Pages{};
-        std::array<int32_t, kMaxIndexLevels> Positions{};
-    };
-    TDeletePath deletePath_;
     int32_t requestedBlockCount_ = 1;
 
     std::vector<std::unique_ptr<TFieldDefinition>> fields_;

@@ -10,6 +10,7 @@
 
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TRecord.h"
@@ -120,7 +121,7 @@ void TDataCursor::RemoveRunKeys(const std::vector<uint8_t>& images, size_t count
                 std::sort(order.begin(), order.end(), below);
         }
         for (size_t i = 0; i < count; ++i) ordered[i] = keys.data() + size_t(order[i]) * size;
-        RemoveOrderedIndexKeys(ordered);
+        treeWriter_->RemoveOrderedIndexKeys(ordered);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TSeekCache.h"
 #include "dbengine/cursor/TWordIndex.h"
@@ -183,7 +184,7 @@ void TDataCursor::CheckUniqueKeys(const uint8_t* record, const uint8_t* compareT
             GetKeyValues(compareTo, old);
             if (CompareKeys(key, old, keySize_) == 0) continue;
         }
-        if (CheckForKeyViolationAppending(key)) RaiseKeyViolationError();
+        if (treeWriter_->CheckForKeyViolationAppending(key)) treeWriter_->RaiseKeyViolationError();
     }
 }
 
@@ -260,9 +261,9 @@ int32_t TDataCursor::AppendBody(uint8_t* record, bool reposition, bool computeHa
                 for (uint8_t index = 0; index <= indexCount; ++index) {
                     InternalSetIndexPos(index);
                     GetKeyValues(slot->Data(), key);
-                    AddIndexKey(key, number);
+                    treeWriter_->AddIndexKey(key, number);
                 }
-                if (indexCount > 0) NoteAppendPathsAfterRecord(indexMark);
+                if (indexCount > 0) treeWriter_->NoteAppendPathsAfterRecord(indexMark);
                 words_->AddRecordKeys(slot->Data(), number);
                 if (hasBlobs) blobsChanged = blobs_->SaveSlotBlobs(slot->Data(), reused.data());
                 currentRecord_->Copy(*slot);
@@ -289,16 +290,17 @@ int32_t TDataCursor::AppendBody(uint8_t* record, bool reposition, bool computeHa
 // nothing has changed the index since that append and the whole index is the
 // set; anything else repositions as usual.
 bool TDataCursor::PlaceOnAppendedKey(int32_t number) {
+    const TIndexTreeWriter::TAppendPath* appendPath = treeWriter_->AppendPathOf(indexPos_);
     if (!IndexOrder() || indexPos_ > kTextIndexNumber || rangeActive_ || bitmapNavigation_ ||
-        HasCallbackFilters() || indexPos_ >= appendPaths_.size())
+        HasCallbackFilters() || !appendPath)
         return false;
-    const TAppendPath& path = appendPaths_[indexPos_];
+    const TIndexTreeWriter::TAppendPath& path = *appendPath;
     const TIndexFile& file = IndexFile();
     if (path.Levels == 0 || path.EndKey.size() != keySize_ || path.EndMark != file.ChangeMark() ||
         path.EndRoot != GetRootPageNumber() || path.Pages[0] != path.EndRoot)
         return false;
-    TPage* leaf = HeldAppendLeaf(path);
-    if (!leaf) leaf = FetchPage(path.Pages[path.Levels - 1]);
+    TPage* leaf = treeWriter_->HeldAppendLeaf(path);
+    if (!leaf) leaf = treeWriter_->FetchPage(path.Pages[path.Levels - 1]);
     const int32_t count = leaf->GetNumberOfKeys();
     const int32_t keys = GetTotalRecordCount();
     // The end key is this record's only when the leaf's last entry names it.
@@ -318,19 +320,6 @@ bool TDataCursor::PlaceOnAppendedKey(int32_t number) {
     return true;
 }
 
-// The leaf of an append path whose buffers nothing has handed out or dropped
-// since its last append, taken without a fetch: a fetch would move the index
-// file's change mark and make the next append search its path again.
-TPage* TDataCursor::HeldAppendLeaf(const TAppendPath& path) {
-    const TIndexFile& file = IndexFile();
-    if (path.HeldFile != &file || path.Levels == 0 || path.EndMark != file.ChangeMark() ||
-        path.EndRoot != GetRootPageNumber())
-        return nullptr;
-    TPage* leaf = path.Held[path.Levels - 1];
-    leaf->IncUseCount();
-    return leaf;
-}
-
 // The end of the whole index, for a cursor that still stands on its last
 // key: on a rightmost leaf that has not changed since the cursor copied it,
 // so that no key came after it. The next append of a run goes there first.
@@ -342,10 +331,9 @@ bool TDataCursor::StaysOnLastKey() {
     const int32_t keys = GetTotalRecordCount();
     if (keys < currentKeyPos_) return false;
     TPage* page = nullptr;
-    if (indexPos_ < appendPaths_.size()) {
-        const TAppendPath& path = appendPaths_[indexPos_];
-        if (path.Levels > 0 && path.Pages[path.Levels - 1] == currentPage_->Number())
-            page = HeldAppendLeaf(path);
+    if (const TIndexTreeWriter::TAppendPath* path = treeWriter_->AppendPathOf(indexPos_)) {
+        if (path->Levels > 0 && path->Pages[path->Levels - 1] == currentPage_->Number())
+            page = treeWriter_->HeldAppendLeaf(*path);
     }
     if (!page && !GetPage(currentPage_->Number(), page)) return false;
     const bool unchanged = currentPage_->HoldsCopyOf(*page);
@@ -425,7 +413,7 @@ void TDataCursor::ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposi
                     GetKeyValues(currentRecord_->Data(), oldKey);
                     // Bytes, not collation: the stored key must be the record's.
                     if (std::memcmp(newKey, oldKey, keySize_) == 0) continue;
-                    UpdateIndexKey(oldKey, newKey, number);
+                    treeWriter_->UpdateIndexKey(oldKey, newKey, number);
                     indexChanged = true;
                 }
                 if (words_->ModifyRecordKeys(slot->Data(), currentRecord_->Data(), number))
@@ -506,7 +494,7 @@ void TDataCursor::DeleteBody(uint8_t* record, bool reposition) {
                 for (uint8_t index = 0; index <= GetIndexCount(); ++index) {
                     InternalSetIndexPos(index);
                     GetKeyValues(slot->Data(), key);
-                    RemoveIndexKey(key);
+                    treeWriter_->RemoveIndexKey(key);
                 }
                 DataFile().DecRecordCount();
                 // Before the BLOBs are emptied: the memo words come from their chains.

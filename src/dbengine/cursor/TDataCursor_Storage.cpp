@@ -231,40 +231,6 @@ bool TDataCursor::GetNextFreeBlock(TBlock*& block) {
     return true;
 }
 
-// --- B-tree paths ------------------------------------------------------------------------------
-
-void TDataCursor::IncCurIndexLevel() {
-    if (curIndexLevel_ < kMaxIndexLevels) ++curIndexLevel_;
-}
-
-void TDataCursor::DecCurIndexLevel() {
-    if (curIndexLevel_ > 1) --curIndexLevel_;
-}
-
-int32_t TDataCursor::GetParentNumber() const {
-    return parentNumbers_[curIndexLevel_ - 1u];
-}
-
-void TDataCursor::SetParentNumber(int32_t number) {
-    parentNumbers_[curIndexLevel_ - 1u] = number;
-}
-
-void TDataCursor::ClearParentNumbers() {
-    parentNumbers_.fill(0);
-}
-
-int32_t TDataCursor::GetIndexKeyCounter() const {
-    return indexKeyCounters_[curIndexLevel_ - 1u];
-}
-
-void TDataCursor::SetIndexKeyCounter(int32_t counter) {
-    indexKeyCounters_[curIndexLevel_ - 1u] = counter;
-}
-
-void TDataCursor::ClearIndexKeyCounters() {
-    indexKeyCounters_.fill(0);
-}
-
 // --- Counters ----------------------------------------------------------------------------------
 
 int32_t TDataCursor::GetLastRecordID() {

@@ -21,6 +21,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
@@ -199,7 +200,7 @@ void TIndexMaintenance::RemoveDuplicateRecord(int32_t number,
         if (skip[index]) continue;
         cursor_.InternalSetIndexPos(index);
         cursor_.GetKeyValues(slot->Data(), key.data());
-        cursor_.RemoveIndexKey(key.data());
+        cursor_.TreeWriter().RemoveIndexKey(key.data());
     }
     cursor_.InternalSetIndexPos(kPhysicalIndexPos);
     if (cursor_.GetBlobFieldCount() > 0) {
@@ -236,7 +237,7 @@ void TIndexMaintenance::AddAutoPrimaryIndex() {
         cursor_.InternalSetIndexPos(0);
         cursor_.DataFile().IncRecordCount();
         cursor_.GetKeyValues(slot->Data(), key.data());
-        cursor_.AddIndexKey(key.data(), r);
+        cursor_.TreeWriter().AddIndexKey(key.data(), r);
     }
     cursor_.InternalSetIndexPos(kPhysicalIndexPos);
 }

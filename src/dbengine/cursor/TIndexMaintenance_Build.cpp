@@ -23,6 +23,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
+#include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TPage.h"
 
@@ -111,7 +112,7 @@ class TIndexMaintenance::TIndexLevelWriter {
     [[noreturn]] void Raise() { cursor_.Raise(QDB_INDEXCORRUPT); }
 
     void StartPage() {
-        TPage* page = cursor_.TakeFreePage();
+        TPage* page = cursor_.TreeWriter().TakeFreePage();
         page->SetPageType(leaves_ ? kPageLeaf : kPageInterior);
         if (current_) {
             current_->SetRightNumber(page->Number());
@@ -200,7 +201,7 @@ bool TIndexMaintenance::BuildNewIndex(uint8_t number, std::string_view name, boo
             try {
                 if (result == TBuildOutcome::Failed)
                     std::rethrow_exception(keys.failures[nextFailure++].second);
-                if (!removeDuplicates) cursor_.RaiseKeyViolationError();
+                if (!removeDuplicates) cursor_.TreeWriter().RaiseKeyViolationError();
                 duplicates.push_back(r);
             } catch (const std::exception& e) {
                 AnswerBuildFailure(e, name, r, continueBuild, stopAsking, duplicates);
@@ -325,11 +326,11 @@ bool TIndexMaintenance::InsertNewIndexKeys(uint8_t number, std::string_view name
         try {
             cursor_.InternalSetIndexPos(number);
             cursor_.GetKeyValues(slot->Data(), key.data());
-            if (unique && cursor_.CheckForKeyViolation(key.data())) {
-                if (!removeDuplicates) cursor_.RaiseKeyViolationError();
+            if (unique && cursor_.TreeWriter().CheckForKeyViolation(key.data())) {
+                if (!removeDuplicates) cursor_.TreeWriter().RaiseKeyViolationError();
                 duplicates.push_back(r);
             } else {
-                cursor_.AddIndexKey(key.data(), r);
+                cursor_.TreeWriter().AddIndexKey(key.data(), r);
             }
         } catch (const std::exception& e) {
             AnswerBuildFailure(e, name, r, continueBuild, stopAsking, duplicates);

@@ -6,6 +6,7 @@
 
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
@@ -30,7 +31,7 @@ void TIndexMaintenance::RebuildIndexesFromData() {
                 TRecordHold hold(cursor_, record);
                 if (record->GetStatus() == kRecordDeleted) continue;
                 cursor_.GetKeyValues(record->Data(), key.data());
-                cursor_.AddIndexKey(key.data(), number);
+                cursor_.TreeWriter().AddIndexKey(key.data(), number);
             }
         }
         cursor_.InternalSetIndexPos(active);

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/TDataFile.h"
@@ -131,7 +132,7 @@ void TResultAppender::LoadKeys() {
         if (all[index].records.empty()) continue;
         cursor.InternalSetIndexPos(index);
         TIndexMaintenance(cursor).LoadAllNewIndexKeys(all[index]);
-        cursor.ForgetAppendPath();
+        cursor.TreeWriter().ForgetAppendPath();
     }
     cursor.ClearKeyInformation();
 }
@@ -153,7 +154,7 @@ void TResultAppender::FillSlot(uint8_t* data, int32_t number) {
         if (keysDeferred_)
             DeferKey(index, key, number);
         else
-            cursor.AddIndexKey(key, number);
+            cursor.TreeWriter().AddIndexKey(key, number);
     }
     if (textIndexes_) cursor.Words().AddRecordKeys(data, number);
 }

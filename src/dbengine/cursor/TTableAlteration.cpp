@@ -23,6 +23,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
+#include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/TTableStructureVerifier.h"
@@ -250,7 +251,7 @@ void TTableAlteration::AlterIndexes(TAlterState& state) {
                     if (!marked[n] || !cursor_.IsUniqueIndex(n)) continue;
                     cursor_.InternalSetIndexPos(n);
                     cursor_.GetKeyValues(image.data(), key.data());
-                    if (cursor_.CheckForKeyViolation(key.data())) violated = n;
+                    if (cursor_.TreeWriter().CheckForKeyViolation(key.data())) violated = n;
                 }
                 if (violated >= 0) {
                     const std::string name = cursor_.IndexFile().GetIndexDefinition(uint8_t(violated)).Name;
@@ -264,7 +265,7 @@ void TTableAlteration::AlterIndexes(TAlterState& state) {
                         if (!marked[n]) continue;
                         cursor_.InternalSetIndexPos(n);
                         cursor_.GetKeyValues(image.data(), key.data());
-                        cursor_.AddIndexKey(key.data(), r);
+                        cursor_.TreeWriter().AddIndexKey(key.data(), r);
                     }
                 }
             }

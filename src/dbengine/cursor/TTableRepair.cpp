@@ -17,6 +17,7 @@
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TIndexDiagnostics.h"
+#include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/TWordIndex.h"
@@ -495,13 +496,13 @@ bool TTableRepair::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sen
                                 if (!cursor_.IsUniqueIndex(index)) continue;
                                 cursor_.InternalSetIndexPos(index);
                                 cursor_.GetKeyValues(record->Data(), key.data());
-                                if (cursor_.CheckForKeyViolation(key.data()))
-                                    cursor_.RaiseKeyViolationError();
+                                if (cursor_.TreeWriter().CheckForKeyViolation(key.data()))
+                                    cursor_.TreeWriter().RaiseKeyViolationError();
                             }
                             for (uint8_t index = 0; index <= count; ++index) {
                                 cursor_.InternalSetIndexPos(index);
                                 cursor_.GetKeyValues(record->Data(), key.data());
-                                cursor_.AddIndexKey(key.data(), n);
+                                cursor_.TreeWriter().AddIndexKey(key.data(), n);
                             }
                             cursor_.Words().CreateRecordKeys(record->Data(), n);
                         } catch (const std::exception& e) {

@@ -18,6 +18,7 @@
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TIndexDiagnostics.h"
+#include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TPage.h"
@@ -99,7 +100,7 @@ void TWordIndex::AddKeyValues(const TFieldDefinition& field, int32_t recordNumbe
     uint8_t key[kTextKeySize];
     for (int i = 0; i < words.Count(); ++i) {
         KeyOf(field, words.Strings(i), recordID, key);
-        cursor_.AddIndexKey(key, recordNumber);
+        cursor_.TreeWriter().AddIndexKey(key, recordNumber);
     }
 }
 
@@ -111,7 +112,7 @@ void TWordIndex::RemoveKeyValues(const TFieldDefinition& field, int32_t recordID
     for (int i = 0; i < words.Count(); ++i) {
         KeyOf(field, words.Strings(i), recordID, key);
         // A key that is not there is no fault here.
-        if (cursor_.SearchIndexKeys(key)) cursor_.RemoveIndexKey(key);
+        if (cursor_.SearchIndexKeys(key)) cursor_.TreeWriter().RemoveIndexKey(key);
     }
 }
 
@@ -135,12 +136,12 @@ bool TWordIndex::ModifyKeyValues(const TFieldDefinition& field, const std::strin
     for (int i = 0; i < removed.Count(); ++i) {
         KeyOf(field, removed.Strings(i), oldID, key);
         if (!cursor_.SearchIndexKeys(key)) continue;
-        cursor_.RemoveIndexKey(key);
+        cursor_.TreeWriter().RemoveIndexKey(key);
         changed = true;
     }
     for (int i = 0; i < added.Count(); ++i) {
         KeyOf(field, added.Strings(i), newID, key);
-        cursor_.AddIndexKey(key, recordNumber);
+        cursor_.TreeWriter().AddIndexKey(key, recordNumber);
         changed = true;
     }
     return changed;

@@ -9,6 +9,7 @@
 #include "CursorTestSupport.h"
 #include "dbengine/cursor/PhysicalReadAhead.h"
 #include "dbengine/cursor/TRecordBlocks.h"
+#include "dbengine/cursor/TIndexTreeWriter.h"
 #include "platform/vcl/SysUtils.h"
 #include "support/Unprivileged.h"
 
@@ -750,8 +751,8 @@ TEST_F(DataCursor, PagesAndBlocksComeFromTheirFreeChains) {
         EXPECT_EQ(block->Number(), n);
         cursor->PutBlock(block);
     }
-    cursor->DecCurIndexLevel();
-    EXPECT_EQ(cursor->GetCurIndexLevel(), 1);
+    cursor->TreeWriter().DecCurIndexLevel();
+    EXPECT_EQ(cursor->TreeWriter().GetCurIndexLevel(), 1);
     EXPECT_EQ(cursor->GetBlockCount(1000, 0), (1000 + 493) / 494);
 }
 

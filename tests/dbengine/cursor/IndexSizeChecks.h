@@ -14,6 +14,7 @@
 
 #include "IndexTestSupport.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
+#include "dbengine/cursor/TIndexTreeWriter.h"
 
 namespace qdb::cursortest::indexsize {
 
@@ -62,7 +63,7 @@ class IndexSizeChecks : protected IndexFixture {
         for (size_t i = 0; i < order.size(); ++i) order[i] = i;
         std::shuffle(order.begin(), order.end(), random);
 
-        for (size_t i : order) cursor_->AddIndexKey(keys[i].data(), int32_t(i + 1));
+        for (size_t i : order) cursor_->TreeWriter().AddIndexKey(keys[i].data(), int32_t(i + 1));
         SetCount(count);
         TreeReport report = TreeVerifier(*cursor_).Verify();
         if (!report.Error.empty()) return "filled: " + report.Error;
@@ -83,7 +84,7 @@ class IndexSizeChecks : protected IndexFixture {
         std::vector<Key> kept;
         for (size_t k = 0; k < order.size(); ++k) {
             if (k % 2 == 0)
-                cursor_->RemoveIndexKey(keys[order[k]].data());
+                cursor_->TreeWriter().RemoveIndexKey(keys[order[k]].data());
             else
                 kept.push_back(keys[order[k]]);
         }
@@ -98,13 +99,13 @@ class IndexSizeChecks : protected IndexFixture {
             return "halved: pages neither in the tree nor free";
 
         // All of them: an empty index whose pages all wait on the free chain.
-        for (const Key& key : kept) cursor_->RemoveIndexKey(key.data());
+        for (const Key& key : kept) cursor_->TreeWriter().RemoveIndexKey(key.data());
         SetCount(0);
         if (cursor_->GetRootPageNumber() != 0) return "emptied: a root is left";
         const int32_t pages = cursor_->GetPhysicalPagesUsed();
         if (int32_t(FreePages(*cursor_).size()) != pages) return "emptied: pages not on the free chain";
         const int32_t again = std::min<int32_t>(5000, count / 4);
-        for (int32_t i = 0; i < again; ++i) cursor_->AddIndexKey(keys[size_t(i)].data(), i + 1);
+        for (int32_t i = 0; i < again; ++i) cursor_->TreeWriter().AddIndexKey(keys[size_t(i)].data(), i + 1);
         SetCount(again);
         if (cursor_->GetPhysicalPagesUsed() != pages) return "refilled: the file grew past its free pages";
         if (std::string error = TreeVerifier(*cursor_).Verify().Error; !error.empty())

@@ -9,6 +9,7 @@
 
 #include "IndexSizeChecks.h"
 #include "IndexTestSupport.h"
+#include "dbengine/cursor/TIndexTreeWriter.h"
 
 using namespace qdb;
 using namespace qdb::cursortest;
@@ -80,7 +81,7 @@ TEST_F(IndexTree, EveryCompressionAndOrderKeepsTheTreeSound) {
             for (size_t i = 0; i < order.size(); ++i) order[i] = i;
             if (pass == 1) std::reverse(order.begin(), order.end());
             if (pass == 2) std::shuffle(order.begin(), order.end(), random);
-            for (size_t i : order) cursor_->AddIndexKey(keys[i].data(), int32_t(i + 1));
+            for (size_t i : order) cursor_->TreeWriter().AddIndexKey(keys[i].data(), int32_t(i + 1));
             SetCount(int32_t(keys.size()));
             TreeReport report = Verify();
             ASSERT_EQ(report.Error, "") << "pass " << pass;
@@ -89,7 +90,7 @@ TEST_F(IndexTree, EveryCompressionAndOrderKeepsTheTreeSound) {
             EXPECT_EQ(cursor_->GetRecordNumber(), 1234);
             std::shuffle(order.begin(), order.end(), random);
             for (size_t k = 0; k < order.size(); ++k) {
-                cursor_->RemoveIndexKey(keys[order[k]].data());
+                cursor_->TreeWriter().RemoveIndexKey(keys[order[k]].data());
                 if (k % 997 == 0) {
                     ASSERT_EQ(Verify().Error, "") << "after " << k;
                 }
@@ -107,7 +108,7 @@ TEST_F(IndexTree, WithoutKeyStatisticsBranchesCarryNoCountsAndNavigationStillWor
     cursor_ = Open("puu", true);
     cursor_->InternalSetIndexPos(1);
     for (int32_t i = 0; i < 2000; ++i)
-        cursor_->AddIndexKey(KeyOf("k" + std::to_string(10000 + i), 0).data(), i + 1);
+        cursor_->TreeWriter().AddIndexKey(KeyOf("k" + std::to_string(10000 + i), 0).data(), i + 1);
     SetCount(2000);
     const TreeReport report = Verify();
     ASSERT_EQ(report.Error, "");
@@ -123,15 +124,18 @@ TEST_F(IndexTree, WithoutKeyStatisticsBranchesCarryNoCountsAndNavigationStillWor
 
 TEST_F(IndexTree, RemovingAMissingKeyIsCorruptionAndChangesNothing) {
     Make(icFull, 1024);
-    for (int32_t i = 0; i < 500; ++i) cursor_->AddIndexKey(KeyOf("a" + std::to_string(i), 0).data(), i + 1);
+    for (int32_t i = 0; i < 500; ++i)
+        cursor_->TreeWriter().AddIndexKey(KeyOf("a" + std::to_string(i), 0).data(), i + 1);
     SetCount(500);
     // Past the end, inside a leaf and before the first key.
     for (const char* missing : {"zz", "a250x", "0"}) {
         SCOPED_TRACE(missing);
-        EXPECT_EQ(ErrorOf([&] { cursor_->RemoveIndexKey(KeyOf(missing, 0).data()); }), QDB_INDEXCORRUPT);
-        EXPECT_EQ(
-            ErrorOf([&] { cursor_->UpdateIndexKey(KeyOf(missing, 0).data(), KeyOf("b", 0).data(), 9); }),
-            QDB_INDEXCORRUPT);
+        EXPECT_EQ(ErrorOf([&] { cursor_->TreeWriter().RemoveIndexKey(KeyOf(missing, 0).data()); }),
+                  QDB_INDEXCORRUPT);
+        EXPECT_EQ(ErrorOf([&] {
+                      cursor_->TreeWriter().UpdateIndexKey(KeyOf(missing, 0).data(), KeyOf("b", 0).data(), 9);
+                  }),
+                  QDB_INDEXCORRUPT);
     }
     const TreeReport report = Verify();
     EXPECT_EQ(report.Error, "");
@@ -149,7 +153,7 @@ TEST_F(IndexTree, NavigationAtTheEdgesOfTheSet) {
     EXPECT_TRUE(cursor_->GetIsBOF() && cursor_->GetIsEOF());
 
     for (int32_t i = 0; i < 300; ++i)
-        cursor_->AddIndexKey(KeyOf("k" + std::to_string(100 + i), 0).data(), i + 1);
+        cursor_->TreeWriter().AddIndexKey(KeyOf("k" + std::to_string(100 + i), 0).data(), i + 1);
     SetCount(300);
     EXPECT_FALSE(cursor_->SetToRecordNumber(0));
     EXPECT_TRUE(cursor_->GetIsBOF());

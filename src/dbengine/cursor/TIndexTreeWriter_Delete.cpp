@@ -12,6 +12,7 @@
 
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 
@@ -56,25 +57,26 @@ bool DeletePathEntryHolds(const TDataCursor& cursor, const TPage& page, int32_t 
 
 }  // namespace
 
-void TDataCursor::RemoveIndexKey(const uint8_t* key) {
+void TIndexTreeWriter::RemoveIndexKey(const uint8_t* key) {
     BeginIndexKeyDelete(key);
 }
 
 // Each key goes down the tree once for its leaf; the keys after it that the
 // same leaf holds go out of it there, as long as it keeps one, and the counts
 // of the path go down once for all of them.
-void TDataCursor::RemoveOrderedIndexKeys(std::span<const uint8_t* const> keys) {
+void TIndexTreeWriter::RemoveOrderedIndexKeys(std::span<const uint8_t* const> keys) {
     size_t next = 0;
     while (next < keys.size()) {
         BeginIndexKeyDelete(keys[next++]);
-        if (next == keys.size() || deletePath_.Leaf == 0 || deletePath_.Index != indexPos_) continue;
+        if (next == keys.size() || deletePath_.Leaf == 0 || deletePath_.Index != cursor_.indexPos_) continue;
         TPage* leaf = FetchPage(deletePath_.Leaf);
-        TPageHold hold(*this, leaf);
+        TPageHold hold(cursor_, leaf);
         int32_t taken = 0;
         try {
             while (next < keys.size() && leaf->IsLeaf() && leaf->GetNumberOfKeys() > 1) {
                 bool equal = false;
-                const int32_t position = LastEntryNotAbove(*leaf, keys[next], keySize_, equal);
+                const int32_t position =
+                    cursor_.LastEntryNotAbove(*leaf, keys[next], cursor_.keySize_, equal);
                 if (!equal) break;
                 SetIndexKeyCounter(position);
                 DeleteIndexKey(leaf);
@@ -91,17 +93,17 @@ void TDataCursor::RemoveOrderedIndexKeys(std::span<const uint8_t* const> keys) {
     }
 }
 
-void TDataCursor::TakeDownPathCounts(int32_t taken) {
+void TIndexTreeWriter::TakeDownPathCounts(int32_t taken) {
     if (taken == 0) return;
     for (uint8_t level = 0; level < deletePath_.Depth; ++level) {
         TPage* branch = FetchPage(deletePath_.Pages[level]);
-        TPageHold hold(*this, branch);
+        TPageHold hold(cursor_, branch);
         const int32_t position = deletePath_.Positions[level];
         branch->SetLowerKeyCount(position, branch->GetLowerKeyCount(position) - taken);
     }
 }
 
-void TDataCursor::UpdateIndexKey(const uint8_t* oldKey, const uint8_t* newKey, int32_t recordNumber) {
+void TIndexTreeWriter::UpdateIndexKey(const uint8_t* oldKey, const uint8_t* newKey, int32_t recordNumber) {
     BeginIndexKeyDelete(oldKey);
     BeginIndexKeyInsert(newKey, recordNumber);
 }
@@ -109,13 +111,14 @@ void TDataCursor::UpdateIndexKey(const uint8_t* oldKey, const uint8_t* newKey, i
 // One descent finds the key before anything changes: a missing key is
 // QDB_INDEXCORRUPT with the index untouched. The counts of the path are then
 // taken down on the pages the descent passed.
-TPage* TDataCursor::HoldDeletePath(const uint8_t* key, bool& equal, TDeletePathPages& branches) {
+TPage* TIndexTreeWriter::HoldDeletePath(const uint8_t* key, bool& equal, TDeletePathPages& branches) {
     TDeletePath& path = deletePath_;
-    if (path.Leaf == 0 || path.Index != indexPos_ || path.Depth == 0 || path.Pages[0] != GetRootPageNumber())
+    if (path.Leaf == 0 || path.Index != cursor_.indexPos_ || path.Depth == 0 ||
+        path.Pages[0] != cursor_.GetRootPageNumber())
         return nullptr;
     uint8_t held = 0;
     auto giveBack = [&] {
-        while (held > 0) PutPage(branches[--held]);
+        while (held > 0) cursor_.PutPage(branches[--held]);
     };
     for (uint8_t level = 0; level < path.Depth; ++level) {
         TPage* page = FetchPage(path.Pages[level]);
@@ -123,14 +126,14 @@ TPage* TDataCursor::HoldDeletePath(const uint8_t* key, bool& equal, TDeletePathP
         const int32_t next = level + 1 < path.Depth ? path.Pages[level + 1] : path.Leaf;
         const int32_t position = path.Positions[level];
         if (page->IsLeaf() || page->IsRoot() != (level == 0) ||
-            !DeletePathEntryHolds(*this, *page, position, key) || page->GetRecordNumber(position) != next) {
+            !DeletePathEntryHolds(cursor_, *page, position, key) || page->GetRecordNumber(position) != next) {
             giveBack();
             return nullptr;
         }
     }
     TPage* leaf = FetchPage(path.Leaf);
     if (!leaf->IsLeaf() || leaf->IsRoot() || leaf->GetNumberOfKeys() == 0) {
-        PutPage(leaf);
+        cursor_.PutPage(leaf);
         giveBack();
         return nullptr;
     }
@@ -145,19 +148,20 @@ TPage* TDataCursor::HoldDeletePath(const uint8_t* key, bool& equal, TDeletePathP
     // Deletes in key order find their key where the last one was; leaf keys
     // are unique, so an equal key there is the one the search would find.
     const int32_t hint = path.LeafPosition;
-    if (hint >= 1 && hint <= leaf->GetNumberOfKeys() && CompareKeys(leaf->GetKey(hint), key, keySize_) == 0) {
+    if (hint >= 1 && hint <= leaf->GetNumberOfKeys() &&
+        cursor_.CompareKeys(leaf->GetKey(hint), key, cursor_.keySize_) == 0) {
         equal = true;
         SetIndexKeyCounter(hint);
     } else {
-        SetIndexKeyCounter(LastEntryNotAbove(*leaf, key, keySize_, equal));
+        SetIndexKeyCounter(cursor_.LastEntryNotAbove(*leaf, key, cursor_.keySize_, equal));
     }
     path.LeafPosition = GetIndexKeyCounter();
     return leaf;
 }
 
-void TDataCursor::BeginIndexKeyDelete(const uint8_t* key) {
-    const int32_t root = GetRootPageNumber();
-    if (root == 0) Raise(QDB_INDEXCORRUPT);
+void TIndexTreeWriter::BeginIndexKeyDelete(const uint8_t* key) {
+    const int32_t root = cursor_.GetRootPageNumber();
+    if (root == 0) cursor_.Raise(QDB_INDEXCORRUPT);
     std::array<int32_t, kMaxIndexLevels>& branches = deletePath_.Pages;
     std::array<int32_t, kMaxIndexLevels>& positions = deletePath_.Positions;
     bool equal = false;
@@ -174,26 +178,26 @@ void TDataCursor::BeginIndexKeyDelete(const uint8_t* key) {
     TPage* page = FetchPage(root);
     for (;;) {
         if (page->GetNumberOfKeys() == 0) {
-            PutPage(page);
-            Raise(QDB_INDEXCORRUPT);
+            cursor_.PutPage(page);
+            cursor_.Raise(QDB_INDEXCORRUPT);
         }
-        const int32_t position = LastEntryNotAbove(*page, key, keySize_, equal);
+        const int32_t position = cursor_.LastEntryNotAbove(*page, key, cursor_.keySize_, equal);
         SetIndexKeyCounter(position);
         if (page->IsLeaf()) break;
         TPage* child = FetchPage(page->GetRecordNumber(position));
         if (curIndexLevel_ >= kMaxIndexLevels) {
-            PutPage(child);
-            PutPage(page);
-            Raise(QDB_INDEXCORRUPT);
+            cursor_.PutPage(child);
+            cursor_.PutPage(page);
+            cursor_.Raise(QDB_INDEXCORRUPT);
         }
         branches[depth] = page->Number();
         positions[depth++] = position;
         IncCurIndexLevel();
         SetParentNumber(page->Number());
-        PutPage(page);
+        cursor_.PutPage(page);
         page = child;
     }
-    deletePath_.Index = indexPos_;
+    deletePath_.Index = cursor_.indexPos_;
     deletePath_.Depth = depth;
     // A root leaf has no path worth keeping.
     deletePath_.Leaf = depth > 0 ? page->Number() : 0;
@@ -203,8 +207,8 @@ void TDataCursor::BeginIndexKeyDelete(const uint8_t* key) {
 
 // The key found in the held leaf: the counts of the path go down, then the
 // key. Branch pages the check of the path holds already are given back here.
-void TDataCursor::TakeDownDeletePath(TPage* leaf, bool equal, TDeletePathPages* held) {
-    TPageHold hold(*this, leaf);
+void TIndexTreeWriter::TakeDownDeletePath(TPage* leaf, bool equal, TDeletePathPages* held) {
+    TPageHold hold(cursor_, leaf);
     const uint8_t depth = deletePath_.Depth;
     struct TGiveBack {
         TDataCursor& cursor;
@@ -214,15 +218,15 @@ void TDataCursor::TakeDownDeletePath(TPage* leaf, bool equal, TDeletePathPages* 
             if (pages != nullptr)
                 while (count > 0) cursor.PutPage((*pages)[--count]);
         }
-    } giveBack{*this, held, depth};
+    } giveBack{cursor_, held, depth};
     if (!equal) {
         deletePath_.Leaf = 0;
-        Raise(QDB_INDEXCORRUPT);
+        cursor_.Raise(QDB_INDEXCORRUPT);
     }
     for (uint8_t level = 0; level < depth; ++level) {
         TPage* branch = held != nullptr ? (*held)[level] : FetchPage(deletePath_.Pages[level]);
         branch->DecLowerKeyCount(deletePath_.Positions[level]);
-        if (held == nullptr) PutPage(branch);
+        if (held == nullptr) cursor_.PutPage(branch);
     }
     try {
         DeleteIndexKey(leaf);
@@ -232,7 +236,7 @@ void TDataCursor::TakeDownDeletePath(TPage* leaf, bool equal, TDeletePathPages* 
     }
 }
 
-void TDataCursor::DeleteIndexKey(TPage* page) {
+void TIndexTreeWriter::DeleteIndexKey(TPage* page) {
     int32_t position = GetIndexKeyCounter();
     page->CalculateCompressedSize(position, false);
     page->DeleteKey(position);
@@ -241,31 +245,31 @@ void TDataCursor::DeleteIndexKey(TPage* page) {
 
     const uint8_t level = curIndexLevel_;
     struct TLevel {
-        TDataCursor& cursor;
+        TIndexTreeWriter& writer;
         uint8_t level;
-        ~TLevel() { cursor.curIndexLevel_ = level; }
+        ~TLevel() { writer.curIndexLevel_ = level; }
     } restoreLevel{*this, level};
 
     if (page->IsLeaf()) {
         if (page->GetNumberOfKeys() > 0) return;
         if (GetParentNumber() == 0) {
             FreePage(page);
-            SetRootPageNumber(0);
+            cursor_.SetRootPageNumber(0);
             return;
         }
         TPage* parent = FetchPage(GetParentNumber());
-        TPageHold holdParent(*this, parent);
+        TPageHold holdParent(cursor_, parent);
         DecCurIndexLevel();
         // Out of the leaf chain.
         if (page->GetRightNumber() != 0) {
             TPage* right = FetchPage(page->GetRightNumber());
             right->SetLeftNumber(page->GetLeftNumber());
-            PutPage(right);
+            cursor_.PutPage(right);
         }
         if (page->GetLeftNumber() != 0) {
             TPage* left = FetchPage(page->GetLeftNumber());
             left->SetRightNumber(page->GetRightNumber());
-            PutPage(left);
+            cursor_.PutPage(left);
         }
         FreePage(page);
         DeleteIndexKey(parent);
@@ -278,24 +282,24 @@ void TDataCursor::DeleteIndexKey(TPage* page) {
         if (page->GetNumberOfKeys() != 1) return;
         // A root with a single child gives way to it.
         TPage* child = FetchPage(page->GetRecordNumber(1));
-        TPageHold holdChild(*this, child);
+        TPageHold holdChild(cursor_, child);
         child->SetPageType(child->IsBranch() ? kPageRoot : kPageRootLeaf);
         child->SetLeftNumber(0);
         child->SetRightNumber(0);
-        SetRootPageNumber(child->Number());
+        cursor_.SetRootPageNumber(child->Number());
         FreePage(page);
         return;
     }
     TPage* parent = FetchPage(GetParentNumber());
-    TPageHold holdParent(*this, parent);
+    TPageHold holdParent(cursor_, parent);
     DecCurIndexLevel();
     const int32_t c = GetIndexKeyCounter();
     const int32_t m = parent->GetNumberOfKeys();
     const bool useLeft = c == m || c != 1;
     if (useLeft) {
-        if (page->GetLeftNumber() == 0) Raise(QDB_INDEXCORRUPT);
+        if (page->GetLeftNumber() == 0) cursor_.Raise(QDB_INDEXCORRUPT);
         TPage* left = FetchPage(page->GetLeftNumber());
-        TPageHold holdLeft(*this, left);
+        TPageHold holdLeft(cursor_, left);
         if (page->GetNumberOfKeys() + left->GetNumberOfKeys() < maximum) {
             MergeLeftPage(page, left);
             FreePage(page);
@@ -309,9 +313,9 @@ void TDataCursor::DeleteIndexKey(TPage* page) {
         }
         return;
     }
-    if (page->GetRightNumber() == 0) Raise(QDB_INDEXCORRUPT);
+    if (page->GetRightNumber() == 0) cursor_.Raise(QDB_INDEXCORRUPT);
     TPage* right = FetchPage(page->GetRightNumber());
-    TPageHold holdRight(*this, right);
+    TPageHold holdRight(cursor_, right);
     if (page->GetNumberOfKeys() + right->GetNumberOfKeys() < maximum) {
         MergeRightPage(page, right);
         FreePage(page);
@@ -326,7 +330,7 @@ void TDataCursor::DeleteIndexKey(TPage* page) {
     }
 }
 
-void TDataCursor::BalanceLeftPage(TPage* page, TPage* left) {
+void TIndexTreeWriter::BalanceLeftPage(TPage* page, TPage* left) {
     std::vector<uint8_t> all = EntriesOf(*left);
     const std::vector<uint8_t> own = EntriesOf(*page);
     all.insert(all.end(), own.begin(), own.end());
@@ -336,7 +340,7 @@ void TDataCursor::BalanceLeftPage(TPage* page, TPage* left) {
     SetEntries(*page, all.data() + size_t(toLeft) * size_t(page->EntrySize()), total - toLeft);
 }
 
-void TDataCursor::BalanceRightPage(TPage* page, TPage* right) {
+void TIndexTreeWriter::BalanceRightPage(TPage* page, TPage* right) {
     std::vector<uint8_t> all = EntriesOf(*page);
     const std::vector<uint8_t> theirs = EntriesOf(*right);
     all.insert(all.end(), theirs.begin(), theirs.end());
@@ -346,7 +350,7 @@ void TDataCursor::BalanceRightPage(TPage* page, TPage* right) {
     SetEntries(*right, all.data() + size_t(toPage) * size_t(page->EntrySize()), total - toPage);
 }
 
-void TDataCursor::MergeLeftPage(TPage* page, TPage* left) {
+void TIndexTreeWriter::MergeLeftPage(TPage* page, TPage* left) {
     std::vector<uint8_t> all = EntriesOf(*left);
     const std::vector<uint8_t> own = EntriesOf(*page);
     all.insert(all.end(), own.begin(), own.end());
@@ -356,13 +360,13 @@ void TDataCursor::MergeLeftPage(TPage* page, TPage* left) {
     if (page->GetRightNumber() != 0) {
         TPage* neighbour = FetchPage(page->GetRightNumber());
         neighbour->SetLeftNumber(left->Number());
-        PutPage(neighbour);
+        cursor_.PutPage(neighbour);
     }
     page->SetLeftNumber(0);
     page->SetRightNumber(0);
 }
 
-void TDataCursor::MergeRightPage(TPage* page, TPage* right) {
+void TIndexTreeWriter::MergeRightPage(TPage* page, TPage* right) {
     std::vector<uint8_t> all = EntriesOf(*page);
     const std::vector<uint8_t> theirs = EntriesOf(*right);
     all.insert(all.end(), theirs.begin(), theirs.end());
@@ -372,7 +376,7 @@ void TDataCursor::MergeRightPage(TPage* page, TPage* right) {
     if (page->GetLeftNumber() != 0) {
         TPage* neighbour = FetchPage(page->GetLeftNumber());
         neighbour->SetRightNumber(right->Number());
-        PutPage(neighbour);
+        cursor_.PutPage(neighbour);
     }
     page->SetLeftNumber(0);
     page->SetRightNumber(0);

@@ -1,9 +1,12 @@
 // B-tree insertion: the descent that counts the new key into every branch
-// entry on its path, the leaf insert, page splits and the new root.
+// entry on its path, the append along the remembered rightmost path, the
+// leaf insert, page splits and the new root.
 //
 // Runs under the table's write lock (or inside its transaction), so pages
 // are read without the restart rule. The path stack (level, entry position
 // and parent page per level) is valid for one insertion only.
+#include "dbengine/cursor/TIndexTreeWriter.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -17,34 +20,35 @@
 
 namespace qdb {
 
-TPage* TDataCursor::FetchPage(int32_t number) {
+TPage* TIndexTreeWriter::FetchPage(int32_t number) {
     TPage* page = nullptr;
     // A refused read emptied the caches; the next read succeeds.
-    while (!GetPage(number, page)) {
+    while (!cursor_.GetPage(number, page)) {
     }
     return page;
 }
 
-TPage* TDataCursor::TakeFreePage() {
+TPage* TIndexTreeWriter::TakeFreePage() {
     TPage* page = nullptr;
-    while (!GetNextFreePage(page)) {
+    while (!cursor_.GetNextFreePage(page)) {
     }
     return page;
 }
 
-void TDataCursor::FreePage(TPage* page) {
+void TIndexTreeWriter::FreePage(TPage* page) {
     page->SetLeftNumber(0);
     page->SetRightNumber(0);
-    SetNextFreePage(page);
+    cursor_.SetNextFreePage(page);
 }
 
-void TDataCursor::AddIndexKey(const uint8_t* key, int32_t recordNumber) {
+void TIndexTreeWriter::AddIndexKey(const uint8_t* key, int32_t recordNumber) {
     BeginIndexKeyInsert(key, recordNumber);
 }
 
-void TDataCursor::RaiseKeyViolationError() {
-    Engine().RaiseError(QDB_KEYVIOL, {}, {}, GetProperDataDirectoryName(), GetProperTableName(), {},
-                        GetIndexName().empty() ? std::string("Primary") : GetIndexName());
+void TIndexTreeWriter::RaiseKeyViolationError() {
+    cursor_.Engine().RaiseError(
+        QDB_KEYVIOL, {}, {}, cursor_.GetProperDataDirectoryName(), cursor_.GetProperTableName(), {},
+        cursor_.GetIndexName().empty() ? std::string("Primary") : cursor_.GetIndexName());
 }
 
 // Leaf: keys smaller than the new key (the insertion point); branch: the
@@ -68,8 +72,8 @@ static int32_t InsertPosition(const TDataCursor& cursor, const TPage& page, cons
     return page.IsLeaf() ? smaller : std::max(smaller, 1);
 }
 
-void TDataCursor::BeginIndexKeyInsert(const uint8_t* key, int32_t recordNumber) {
-    const int32_t root = GetRootPageNumber();
+void TIndexTreeWriter::BeginIndexKeyInsert(const uint8_t* key, int32_t recordNumber) {
+    const int32_t root = cursor_.GetRootPageNumber();
     if (root == 0) {
         TPage* page = TakeFreePage();
         page->SetPageType(kPageRootLeaf);
@@ -77,8 +81,8 @@ void TDataCursor::BeginIndexKeyInsert(const uint8_t* key, int32_t recordNumber) 
         page->InsertKey(key, position);
         page->SetRecordNumber(position, recordNumber);
         page->CalculateCompressedSize(position, true);
-        SetRootPageNumber(page->Number());
-        PutPage(page);
+        cursor_.SetRootPageNumber(page->Number());
+        cursor_.PutPage(page);
         ForgetAppendPath();
         return;
     }
@@ -89,78 +93,78 @@ void TDataCursor::BeginIndexKeyInsert(const uint8_t* key, int32_t recordNumber) 
     std::array<int32_t, kMaxIndexLevels> path{};
     uint8_t levels = 0;
     bool rightmost = true;
-    const bool plain = plainKeyCompare_ && indexPos_ != kTextIndexNumber;
+    const bool plain = cursor_.plainKeyCompare_ && cursor_.indexPos_ != kTextIndexNumber;
     TPage* page = FetchPage(root);
     while (!page->IsLeaf()) {
         if (page->GetNumberOfKeys() == 0) {
-            PutPage(page);
-            Raise(QDB_INDEXCORRUPT);
+            cursor_.PutPage(page);
+            cursor_.Raise(QDB_INDEXCORRUPT);
         }
-        const int32_t position = InsertPosition(*this, *page, key, keySize_, plain);
+        const int32_t position = InsertPosition(cursor_, *page, key, cursor_.keySize_, plain);
         rightmost = rightmost && position == page->GetNumberOfKeys() && page->GetRightNumber() == 0;
         path[levels++] = page->Number();
         SetIndexKeyCounter(position);
         page->AddLowerKeyCount(position, 1);
         TPage* child = FetchPage(page->GetRecordNumber(position));
         if (curIndexLevel_ >= kMaxIndexLevels) {
-            PutPage(child);
-            PutPage(page);
-            Raise(QDB_INDEXCORRUPT);
+            cursor_.PutPage(child);
+            cursor_.PutPage(page);
+            cursor_.Raise(QDB_INDEXCORRUPT);
         }
         IncCurIndexLevel();
         SetParentNumber(page->Number());
-        PutPage(page);
+        cursor_.PutPage(page);
         page = child;
     }
-    const int32_t position = InsertPosition(*this, *page, key, keySize_, plain);
+    const int32_t position = InsertPosition(cursor_, *page, key, cursor_.keySize_, plain);
     rightmost = rightmost && position == page->GetNumberOfKeys() && page->GetRightNumber() == 0;
     path[levels++] = page->Number();
     SetIndexKeyCounter(position);
     try {
         InsertIndexKey(page, key, recordNumber, 0);
     } catch (...) {
-        PutPage(page);
+        cursor_.PutPage(page);
         ForgetAppendPath();
         throw;
     }
     // A split moved the end of the index to a new page: the next append
     // descends once more and remembers the new path.
-    if (rightmost && page->GetRightNumber() == 0 && GetRootPageNumber() == root)
+    if (rightmost && page->GetRightNumber() == 0 && cursor_.GetRootPageNumber() == root)
         RememberAppendPath(path.data(), levels);
     else
         ForgetAppendPath();
-    PutPage(page);
+    cursor_.PutPage(page);
 }
 
-void TDataCursor::RememberAppendPath(const int32_t* pages, uint8_t levels) {
-    if (indexPos_ > kTextIndexNumber) return;
+void TIndexTreeWriter::RememberAppendPath(const int32_t* pages, uint8_t levels) {
+    if (cursor_.indexPos_ > kTextIndexNumber) return;
     if (appendPaths_.empty()) appendPaths_.resize(size_t(kTextIndexNumber) + 1);
-    TAppendPath& path = appendPaths_[indexPos_];
+    TAppendPath& path = appendPaths_[cursor_.indexPos_];
     path.Levels = levels;
     std::copy(pages, pages + levels, path.Pages.begin());
     path.HeldFile = nullptr;
 }
 
-void TDataCursor::ForgetAppendPath() {
-    if (indexPos_ > kTextIndexNumber || appendPaths_.empty()) return;
-    appendPaths_[indexPos_].Levels = 0;
-    appendPaths_[indexPos_].HeldFile = nullptr;
+void TIndexTreeWriter::ForgetAppendPath() {
+    if (cursor_.indexPos_ > kTextIndexNumber || appendPaths_.empty()) return;
+    appendPaths_[cursor_.indexPos_].Levels = 0;
+    appendPaths_[cursor_.indexPos_].HeldFile = nullptr;
 }
 
 // The buffers the previous append left the path in, taken again without a
 // fetch while the index file has not moved on since (see TAppendPath::Held).
 // Only changed pages qualify: one that a flush wrote would be changed again
 // outside the cache's list of buffers to write.
-bool TDataCursor::RetakeAppendPath(const uint8_t* key, std::array<TPage*, kMaxIndexLevels>& pages,
-                                   uint8_t& levels) {
-    const TAppendPath& path = appendPaths_[indexPos_];
-    if (path.HeldFile != &IndexFile() || !AboveAppendEnd(key)) return false;
+bool TIndexTreeWriter::RetakeAppendPath(const uint8_t* key, std::array<TPage*, kMaxIndexLevels>& pages,
+                                        uint8_t& levels) {
+    const TAppendPath& path = appendPaths_[cursor_.indexPos_];
+    if (path.HeldFile != &cursor_.IndexFile() || !AboveAppendEnd(key)) return false;
     for (uint8_t level = 0; level < path.Levels; ++level)
         if (!path.Held[level]->Dirty) return false;
     for (levels = 0; levels < path.Levels; ++levels) {
         TPage* page = pages[levels] = path.Held[levels];
         page->IncUseCount();
-        if (journal_) journal_->NotePage(*page, indexPos_);
+        if (cursor_.journal_) cursor_.journal_->NotePage(*page, cursor_.indexPos_);
     }
     return true;
 }
@@ -169,12 +173,12 @@ bool TDataCursor::RetakeAppendPath(const uint8_t* key, std::array<TPage*, kMaxIn
 // root down, every page's last entry leads to the next page of the path and
 // the path ends in a leaf with no right neighbour. With a key above that
 // leaf's last key, the ordinary descent would take exactly this path.
-bool TDataCursor::HoldAppendPath(const uint8_t* key, std::array<TPage*, kMaxIndexLevels>& pages,
-                                 uint8_t& levels) {
+bool TIndexTreeWriter::HoldAppendPath(const uint8_t* key, std::array<TPage*, kMaxIndexLevels>& pages,
+                                      uint8_t& levels) {
     levels = 0;
-    if (indexPos_ > kTextIndexNumber || appendPaths_.empty()) return false;
-    TAppendPath& path = appendPaths_[indexPos_];
-    if (path.Levels == 0 || path.Pages[0] != GetRootPageNumber()) return false;
+    if (cursor_.indexPos_ > kTextIndexNumber || appendPaths_.empty()) return false;
+    TAppendPath& path = appendPaths_[cursor_.indexPos_];
+    if (path.Levels == 0 || path.Pages[0] != cursor_.GetRootPageNumber()) return false;
     if (RetakeAppendPath(key, pages, levels)) return true;
     // The pages fetched now may lie in other buffers.
     path.HeldFile = nullptr;
@@ -189,14 +193,14 @@ bool TDataCursor::HoldAppendPath(const uint8_t* key, std::array<TPage*, kMaxInde
         if (level < last)
             valid = page->GetRecordNumber(count) == path.Pages[level + 1];
         else
-            valid = CompareKeys(page->GetKey(count), key, keySize_) < 0;
+            valid = cursor_.CompareKeys(page->GetKey(count), key, cursor_.keySize_) < 0;
     }
     if (valid) return true;
-    while (levels > 0) PutPage(pages[--levels]);
+    while (levels > 0) cursor_.PutPage(pages[--levels]);
     return false;
 }
 
-bool TDataCursor::AppendIndexKey(const uint8_t* key, int32_t recordNumber) {
+bool TIndexTreeWriter::AppendIndexKey(const uint8_t* key, int32_t recordNumber) {
     std::array<TPage*, kMaxIndexLevels> pages;
     uint8_t levels = 0;
     if (!HoldAppendPath(key, pages, levels)) {
@@ -210,7 +214,7 @@ bool TDataCursor::AppendIndexKey(const uint8_t* key, int32_t recordNumber) {
         ~THoldAll() {
             for (uint8_t i = levels; i > 0; --i) cursor.PutPage(pages[i - 1]);
         }
-    } hold{*this, pages, levels};
+    } hold{cursor_, pages, levels};
     // The path stack and the counts as the ordinary descent leaves them: the
     // last entry of every page, each page's parent beside it. No insertion
     // reads the stack deeper than its leaf, so only the path's levels are set.
@@ -231,17 +235,17 @@ bool TDataCursor::AppendIndexKey(const uint8_t* key, int32_t recordNumber) {
         ForgetAppendPath();
         throw;
     }
-    if (leaf->GetRightNumber() != 0 || GetRootPageNumber() != pages[0]->Number()) {
+    if (leaf->GetRightNumber() != 0 || cursor_.GetRootPageNumber() != pages[0]->Number()) {
         ForgetAppendPath();
         return true;
     }
-    TAppendPath& path = appendPaths_[indexPos_];
-    if (path.EndKey.size() == keySize_)
-        std::memcpy(path.EndKey.data(), key, keySize_);
+    TAppendPath& path = appendPaths_[cursor_.indexPos_];
+    if (path.EndKey.size() == cursor_.keySize_)
+        std::memcpy(path.EndKey.data(), key, cursor_.keySize_);
     else
-        path.EndKey.assign(key, key + keySize_);
-    path.EndRoot = GetRootPageNumber();
-    TIndexFile& file = IndexFile();
+        path.EndKey.assign(key, key + cursor_.keySize_);
+    path.EndRoot = cursor_.GetRootPageNumber();
+    TIndexFile& file = cursor_.IndexFile();
     // Every fetch of the insertion is made; giving the pages back fetches nothing.
     path.EndMark = file.ChangeMark();
     if (path.HeldFile != &file) {
@@ -257,11 +261,11 @@ bool TDataCursor::AppendIndexKey(const uint8_t* key, int32_t recordNumber) {
 // this record's appends to other indexes came in between, and they change no
 // page of another index. The cache is asked, as a refused read may have
 // emptied it and freed the buffers.
-void TDataCursor::NoteAppendPathsAfterRecord(uint64_t since) {
+void TIndexTreeWriter::NoteAppendPathsAfterRecord(uint64_t since) {
     if (appendPaths_.empty()) return;
-    TIndexFile& file = IndexFile();
+    TIndexFile& file = cursor_.IndexFile();
     const uint64_t mark = file.ChangeMark();
-    const uint8_t indexCount = GetIndexCount();
+    const uint8_t indexCount = cursor_.GetIndexCount();
     for (uint8_t index = 0; index <= indexCount && index < appendPaths_.size(); ++index) {
         TAppendPath& path = appendPaths_[index];
         if (path.HeldFile != &file || path.EndMark < since || path.EndMark == mark) continue;
@@ -277,27 +281,43 @@ void TDataCursor::NoteAppendPathsAfterRecord(uint64_t since) {
     }
 }
 
-bool TDataCursor::AboveAppendEnd(const uint8_t* key) {
-    if (indexPos_ > kTextIndexNumber || appendPaths_.empty()) return false;
-    const TAppendPath& path = appendPaths_[indexPos_];
-    if (path.EndKey.size() != keySize_) return false;
-    const TIndexFile& file = IndexFile();
-    return path.EndMark == file.ChangeMark() && path.EndRoot == file.GetRootPageNumber(indexPos_) &&
-           CompareKeys(path.EndKey.data(), key, keySize_) < 0;
+// The leaf is taken without a fetch: a fetch would move the index file's
+// change mark and make the next append search its path again.
+TPage* TIndexTreeWriter::HeldAppendLeaf(const TAppendPath& path) {
+    const TIndexFile& file = cursor_.IndexFile();
+    if (path.HeldFile != &file || path.Levels == 0 || path.EndMark != file.ChangeMark() ||
+        path.EndRoot != cursor_.GetRootPageNumber())
+        return nullptr;
+    TPage* leaf = path.Held[path.Levels - 1];
+    leaf->IncUseCount();
+    return leaf;
 }
 
-bool TDataCursor::CheckForKeyViolationAppending(const uint8_t* key) {
+bool TIndexTreeWriter::AboveAppendEnd(const uint8_t* key) {
+    if (cursor_.indexPos_ > kTextIndexNumber || appendPaths_.empty()) return false;
+    const TAppendPath& path = appendPaths_[cursor_.indexPos_];
+    if (path.EndKey.size() != cursor_.keySize_) return false;
+    const TIndexFile& file = cursor_.IndexFile();
+    return path.EndMark == file.ChangeMark() && path.EndRoot == file.GetRootPageNumber(cursor_.indexPos_) &&
+           cursor_.CompareKeys(path.EndKey.data(), key, cursor_.keySize_) < 0;
+}
+
+bool TIndexTreeWriter::CheckForKeyViolation(const uint8_t* key) {
+    return cursor_.SearchIndexKeys(key);
+}
+
+bool TIndexTreeWriter::CheckForKeyViolationAppending(const uint8_t* key) {
     if (AboveAppendEnd(key)) return false;
     std::array<TPage*, kMaxIndexLevels> pages;
     uint8_t levels = 0;
     if (HoldAppendPath(key, pages, levels)) {
-        while (levels > 0) PutPage(pages[--levels]);
+        while (levels > 0) cursor_.PutPage(pages[--levels]);
         return false;
     }
-    return SearchIndexKeys(key);
+    return cursor_.SearchIndexKeys(key);
 }
 
-void TDataCursor::InsertIndexKey(TPage* page, const uint8_t* key, int32_t number, int32_t lowerCount) {
+void TIndexTreeWriter::InsertIndexKey(TPage* page, const uint8_t* key, int32_t number, int32_t lowerCount) {
     int32_t& counter = indexKeyCounters_[curIndexLevel_ - 1u];
     int32_t position = counter;
     const bool atEnd = position >= page->GetNumberOfKeys();
@@ -318,16 +338,16 @@ void TDataCursor::InsertIndexKey(TPage* page, const uint8_t* key, int32_t number
         TDataCursor& cursor;
         TPage* page;
         ~THold() { cursor.PutPage(page); }
-    } holdNew{*this, newPage};
+    } holdNew{cursor_, newPage};
     const bool wasRoot = page->IsRoot();
     SplitPage(page, newPage);
     if (wasRoot) {
         // The tree grows by one level.
-        if (curIndexLevel_ != 1) Raise(QDB_TABLEFULL);
+        if (curIndexLevel_ != 1) cursor_.Raise(QDB_TABLEFULL);
         TPage* root = TakeFreePage();
-        THold holdRoot{*this, root};
+        THold holdRoot{cursor_, root};
         root->SetPageType(kPageRoot);
-        SetRootPageNumber(root->Number());
+        cursor_.SetRootPageNumber(root->Number());
         int32_t entry = 0;
         root->InsertKey(page->GetKey(1), entry);
         root->SetRecordNumber(entry, page->Number());
@@ -339,10 +359,10 @@ void TDataCursor::InsertIndexKey(TPage* page, const uint8_t* key, int32_t number
         return;
     }
     const int32_t parentNumber = GetParentNumber();
-    if (parentNumber == 0) Raise(QDB_INDEXCORRUPT);
+    if (parentNumber == 0) cursor_.Raise(QDB_INDEXCORRUPT);
     const uint8_t level = curIndexLevel_;
     TPage* parent = FetchPage(parentNumber);
-    THold holdParent{*this, parent};
+    THold holdParent{cursor_, parent};
     DecCurIndexLevel();
     parent->SetLowerKeyCount(GetIndexKeyCounter(), page->GetTotalLowerKeyCount());
     InsertIndexKey(parent, newPage->GetKey(1), newPage->Number(), newPage->GetTotalLowerKeyCount());
@@ -380,7 +400,7 @@ bool Fits(const TPage& page) {
 
 }  // namespace
 
-void TDataCursor::SplitPage(TPage* page, TPage* newPage) {
+void TIndexTreeWriter::SplitPage(TPage* page, TPage* newPage) {
     const int32_t count = page->GetNumberOfKeys();
     const int32_t moved = count / 2;
     const int32_t kept = count - moved;
@@ -397,7 +417,7 @@ void TDataCursor::SplitPage(TPage* page, TPage* newPage) {
     if (right != 0) {
         TPage* neighbour = FetchPage(right);
         neighbour->SetLeftNumber(newPage->Number());
-        PutPage(neighbour);
+        cursor_.PutPage(neighbour);
     }
     page->SetRightNumber(newPage->Number());
     newPage->SetLeftNumber(page->Number());
@@ -411,11 +431,11 @@ void TDataCursor::SplitPage(TPage* page, TPage* newPage) {
         } else if (!Fits(*page)) {
             while (!Fits(*page) && page->GetNumberOfKeys() > 1) MoveLastToFront(*page, *newPage);
         }
-        if (!Fits(*page) || !Fits(*newPage)) Raise(QDB_INDEXCORRUPT);
+        if (!Fits(*page) || !Fits(*newPage)) cursor_.Raise(QDB_INDEXCORRUPT);
     }
 }
 
-void TDataCursor::UpdateUpperIndexKeys(TPage* /*page*/, const uint8_t* key) {
+void TIndexTreeWriter::UpdateUpperIndexKeys(TPage* /*page*/, const uint8_t* key) {
     if (GetParentNumber() == 0 || GetIndexKeyCounter() != 1) return;
     const uint8_t level = curIndexLevel_;
     TPage* parent = FetchPage(GetParentNumber());
@@ -425,11 +445,11 @@ void TDataCursor::UpdateUpperIndexKeys(TPage* /*page*/, const uint8_t* key) {
     try {
         UpdateUpperIndexKeys(parent, parent->GetKey(entry));
     } catch (...) {
-        PutPage(parent);
+        cursor_.PutPage(parent);
         curIndexLevel_ = level;
         throw;
     }
-    PutPage(parent);
+    cursor_.PutPage(parent);
     curIndexLevel_ = level;
 }
 
