@@ -52,6 +52,7 @@ class TCachedUpdates;
 class TConstantKeyRange;
 class TCursorBlobs;
 class TIndexTreeWriter;
+class TRecordWriter;
 class TResultAppender;
 class TSeekCache;
 class TWordIndex;
@@ -397,6 +398,8 @@ class TDataCursor : public TSafeObject,
     void WalkPhysicalRecords(uint8_t* buffer, const std::function<TWalkScreen(const uint8_t*)>& screen,
                              const std::function<bool(int32_t)>& visit);
     void CancelRecord();
+    // The writes' own machinery (TRecordWriter.h).
+    TRecordWriter& RecordWriter() { return *recordWriter_; }
 
     // --- Find, locate, ranges --------------------------------------------------------
     // isKey: data is a key of the active index, else a record image.
@@ -697,24 +700,9 @@ class TDataCursor : public TSafeObject,
     // The B-tree changes and their remembered paths, made with the cursor.
     std::unique_ptr<TIndexTreeWriter> treeWriter_;
 
-    // Record writes.
-    class TWriteScope;
-    class TIndexScope;
-    template <typename Body>
-    void RunRecordWrite(uint8_t errorKind, int32_t recordValue, uint8_t* record, Body body);
-    void FireTrigger(uint8_t kind, int32_t recordNumber, uint8_t* record, uint8_t* other);
-    void CheckUniqueKeys(const uint8_t* record, const uint8_t* compareTo);
-    int32_t AppendBody(uint8_t* record, bool reposition, bool computeHash, bool skipKeyCheck,
-                       bool keepAutoIncrement, bool keepOriginalNumber);
-    void ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposition, bool skipKeyCheck);
-    void DeleteBody(uint8_t* record, bool reposition);
-    bool FreeRunSlot(int32_t number, std::vector<uint8_t>& images, bool& blobsChanged);
-    void RemoveRunKeys(const std::vector<uint8_t>& images, size_t count);
-    // The delete under way removes the record this cursor was editing.
-    bool deleteEndsEdit_ = false;
-    void RepositionAfterWrite(bool reposition);
-    bool PlaceOnAppendedKey(int32_t number);
-    bool StaysOnLastKey();
+    // The record writes, made with the cursor.
+    friend class TRecordWriter;
+    std::unique_ptr<TRecordWriter> recordWriter_;
     // Never null: made with the cursor.
     std::unique_ptr<TSeekCache> seekCache_;
     // The run of result appends, made at the first.
@@ -795,9 +783,6 @@ class TDataCursor : public TSafeObject,
     // Key information of every index as last read, so that record writes can
     // switch index after index cheaply; emptied when definitions may change.
     std::array<TKeyInformation, kIndexDefinitionCount> keyInformation_;
-    // Key buffers of the record writes.
-    std::vector<uint8_t> writeKey_;
-    std::vector<uint8_t> writeOldKey_;
     bool rangeActive_ = false;
     std::vector<uint8_t> beginRangeKey_;
     std::vector<uint8_t> endRangeKey_;
@@ -805,9 +790,6 @@ class TDataCursor : public TSafeObject,
     int32_t rangeEnd_ = 0;
     // Set while a record write runs outside a transaction: before-images for its undo.
     TWriteJournal* journal_ = nullptr;
-    // The copy of the current record a write keeps for its undo, handed from
-    // write to write so that each does not allocate one of its own.
-    std::vector<uint8_t> spareUndoRecord_;
     int32_t requestedBlockCount_ = 1;
 
     std::vector<std::unique_ptr<TFieldDefinition>> fields_;

@@ -13,6 +13,7 @@
 
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
+#include "dbengine/cursor/TRecordWriter.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/TDataFile.h"
@@ -147,7 +148,7 @@ void TResultAppender::FillSlot(uint8_t* data, int32_t number) {
     if (cursor.HasAutoIncField()) cursor.SetAutoIncFields(data, true);
     // The append gave the record the next ID already, unless it keeps its own.
     if (cursor.KeepRecordIDs) cursor.SetRecordID(data, true);
-    uint8_t* key = cursor.writeKey_.data();
+    uint8_t* key = cursor.RecordWriter().KeyBuffer();
     for (uint8_t index = 0; index <= cursor.GetIndexCount(); ++index) {
         cursor.InternalSetIndexPos(index);
         cursor.GetKeyValues(data, key);
@@ -293,7 +294,7 @@ void TResultAppender::End() {
     hashBatch_ = false;
     LoadKeys();
     cursor.FlushBuffers(false, false, true, true, false);
-    cursor.RepositionAfterWrite(true);
+    cursor.RecordWriter().RepositionAfterWrite(true);
 }
 
 TResultAppender& TDataCursor::MakeResultAppender() {
