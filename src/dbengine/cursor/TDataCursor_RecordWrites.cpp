@@ -218,7 +218,7 @@ void TDataCursor::AppendRecord(uint8_t* record, bool reposition, bool computeHas
 int32_t TDataCursor::AppendBody(uint8_t* record, bool reposition, bool computeHash, bool skipKeyCheck,
                                 bool keepAutoIncrement, bool keepOriginalNumber) {
     TWriteScope scope(*this);
-    const int32_t number = GetNextFreeRecordNumber();
+    const int32_t number = Header().GetNextFreeRecordNumber();
     PutRecordNo(oldRecord_->Data(), number);
     // Inside a transaction the table stays write-locked until the commit and
     // the new record is nobody else's to see: a lock per appended record,
@@ -297,7 +297,7 @@ bool TDataCursor::PlaceOnAppendedKey(int32_t number) {
     const TIndexTreeWriter::TAppendPath& path = *appendPath;
     const TIndexFile& file = IndexFile();
     if (path.Levels == 0 || path.EndKey.size() != keySize_ || path.EndMark != file.ChangeMark() ||
-        path.EndRoot != GetRootPageNumber() || path.Pages[0] != path.EndRoot)
+        path.EndRoot != Header().GetRootPageNumber() || path.Pages[0] != path.EndRoot)
         return false;
     TPage* leaf = treeWriter_->HeldAppendLeaf(path);
     if (!leaf) leaf = treeWriter_->FetchPage(path.Pages[path.Levels - 1]);
