@@ -36,6 +36,7 @@ TDataCursor::TDataCursor(TDataDirectory& directory, bool noRemoteHandle)
       directory_(directory),
       blobs_(std::make_unique<TCursorBlobs>(*this)) {
     seekCache_ = std::make_unique<TSeekCache>(*this);
+    header_ = std::make_unique<TCursorHeader>(*this);
     RegisterTableFiles();
     // A cursor of a remote session has its twin on the server (request 140).
     if (directory_.Session().IsRemote())

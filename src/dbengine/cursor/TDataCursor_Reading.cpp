@@ -302,7 +302,7 @@ int32_t TDataCursor::GetNumReadAheadBlocks(int32_t maximum, uint8_t /*direction*
 }
 
 int32_t TDataCursor::GetBlockCount(int32_t length, int32_t offset) {
-    const int32_t bufferSize = int32_t(GetBlobBlockBufferSize());
+    const int32_t bufferSize = int32_t(Header().GetBlobBlockBufferSize());
     if (length <= 0 || offset >= length || bufferSize <= 0) return 1;
     return (length - std::max(offset, 0) + bufferSize - 1) / bufferSize;
 }

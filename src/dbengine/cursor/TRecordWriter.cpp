@@ -251,7 +251,7 @@ void TRecordWriter::AppendRecord(uint8_t* record, bool reposition, bool computeH
 int32_t TRecordWriter::AppendBody(uint8_t* record, bool reposition, bool computeHash, bool skipKeyCheck,
                                   bool keepAutoIncrement, bool keepOriginalNumber) {
     TWriteScope scope(*this);
-    const int32_t number = cursor_.GetNextFreeRecordNumber();
+    const int32_t number = cursor_.Header().GetNextFreeRecordNumber();
     PutRecordNo(cursor_.oldRecord_->Data(), number);
     // Inside a transaction the table stays write-locked until the commit and
     // the new record is nobody else's to see: a lock per appended record,
@@ -330,7 +330,7 @@ bool TRecordWriter::PlaceOnAppendedKey(int32_t number) {
     const TIndexTreeWriter::TAppendPath& path = *appendPath;
     const TIndexFile& file = cursor_.IndexFile();
     if (path.Levels == 0 || path.EndKey.size() != cursor_.keySize_ || path.EndMark != file.ChangeMark() ||
-        path.EndRoot != cursor_.GetRootPageNumber() || path.Pages[0] != path.EndRoot)
+        path.EndRoot != cursor_.Header().GetRootPageNumber() || path.Pages[0] != path.EndRoot)
         return false;
     TPage* leaf = cursor_.treeWriter_->HeldAppendLeaf(path);
     if (!leaf) leaf = cursor_.treeWriter_->FetchPage(path.Pages[path.Levels - 1]);
