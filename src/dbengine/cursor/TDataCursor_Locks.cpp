@@ -7,6 +7,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TEngineFile.h"
 #include "dbengine/core/TableFileNames.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
@@ -94,7 +95,7 @@ void TDataCursor::ReadLockTable() {
     if (!dataTable_ || !LocksTable() || remote_) return;
     const bool changed = TakeCountedLock(readLocks_, &TDataTable::ReadLockTable);
     // A callback's answer may change without any change to the table.
-    if (readLocks_ == 1 && HasCallbackFilters() && !NoChangeDetection) {
+    if (readLocks_ == 1 && filters_->HasCallbackFilters() && !NoChangeDetection) {
         TReadOperation operation(*this, false);
         Resynchronise();
         return;

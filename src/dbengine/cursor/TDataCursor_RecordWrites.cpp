@@ -19,6 +19,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
@@ -292,7 +293,7 @@ int32_t TDataCursor::AppendBody(uint8_t* record, bool reposition, bool computeHa
 bool TDataCursor::PlaceOnAppendedKey(int32_t number) {
     const TIndexTreeWriter::TAppendPath* appendPath = treeWriter_->AppendPathOf(indexPos_);
     if (!IndexOrder() || indexPos_ > kTextIndexNumber || rangeActive_ || bitmapNavigation_ ||
-        HasCallbackFilters() || !appendPath)
+        filters_->HasCallbackFilters() || !appendPath)
         return false;
     const TIndexTreeWriter::TAppendPath& path = *appendPath;
     const TIndexFile& file = IndexFile();
@@ -436,7 +437,7 @@ void TDataCursor::ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposi
     if (reposition) RefreshFilterUpdate(number, currentRecord_->Data());
     // With no key changed and no filter to leave, the cursor already stands
     // where a reposition would put it, on the record just written.
-    const bool inPlace = inStep && !indexChanged && !bitmapNavigation_ && !HasCallbackFilters();
+    const bool inPlace = inStep && !indexChanged && !bitmapNavigation_ && !filters_->HasCallbackFilters();
     RepositionAfterWrite(reposition && !inPlace);
 }
 
