@@ -10,6 +10,7 @@
 #include "dbengine/cursor/TCachedUpdates.h"
 #include "dbengine/cursor/TConstantKeyRange.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
@@ -37,6 +38,7 @@ TDataCursor::TDataCursor(TDataDirectory& directory, bool noRemoteHandle)
       blobs_(std::make_unique<TCursorBlobs>(*this)) {
     seekCache_ = std::make_unique<TSeekCache>(*this);
     header_ = std::make_unique<TCursorHeader>(*this);
+    filters_ = std::make_unique<TCursorFilters>(*this);
     RegisterTableFiles();
     // A cursor of a remote session has its twin on the server (request 140).
     if (directory_.Session().IsRemote())
@@ -193,9 +195,9 @@ void TDataCursor::CloseCursor(bool discard) {
     }
     words_->ForgetParams();
     if (remote_)
-        filters_.clear();
+        filters_->Clear();
     else
-        DropAllFilters();
+        filters_->DropAllFilters();
     bitmapNavigation_ = false;
     blobs_->Clear();
     filterBitmap_.SetNumOfBits(0);

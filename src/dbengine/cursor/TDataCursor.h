@@ -52,6 +52,7 @@ namespace qdb {
 class TCachedUpdates;
 class TConstantKeyRange;
 class TCursorBlobs;
+class TCursorFilters;
 class TIndexTreeWriter;
 class TRecordWriter;
 class TResultAppender;
@@ -478,44 +479,8 @@ class TDataCursor : public TSafeObject,
     // Gives every installed callback this user value.
     void CheckCallbacks(uint32_t userData) override;
 
-    // --- Filters (TDataCursor_Filters.cpp) -------------------------------------------
-    // A filter's handle is the TFilter itself, owned by the cursor until it is
-    // dropped; a null handle means every filter where the operation allows it.
-    // At most kMaxCursorFilters; non-dependent filters stand before dependent ones.
-    TFilter* AddFilter(int32_t tag, const char* filterText, TExpToken* expression, bool freeExpression,
-                       TFilterCallback* callback, bool dependent, bool useCosts, bool caseInsensitive,
-                       bool noPartialCompare);
-    void AddFilterHandle(std::unique_ptr<TFilter> filter, bool dependent);
-    void DropFilter(TFilter* handle, bool localOnly = false);
-    void ActivateFilter(TFilter* handle);
-    void DeactivateFilter(TFilter* handle);
-    void ResetFilter(TFilter* handle, const uint8_t* record, void* callbackData,
-                     TExpFieldCallback fieldCallback, uint32_t localeId);
-    // Flags only: the caller recomputes the bitmaps.
-    void ActivateAllFilters();
-    void DeactivateAllFilters();
-    void DropAllFilters();
-    void CheckForActiveFilters();
-    bool HasCallbackFilters() const;
-    void UpdateFilter(TFilter& filter);
-    TOptimizeLevel GetFilterOptimizeLevel() const;
-    // The caller owns the tree; QDB_INVALIDFILTER for a text that is no boolean
-    // expression over the table's fields.
-    TExpToken* ParseFilter(std::string_view text);
-    void VerifyFilter(TExpToken* tree);
-    static bool VerifyFilterFieldData(void* cursor, TExpToken* token);
-    void NormalizeFilter(TExpToken* tree);
-    // False (with the record's bit cleared) when the record fails.
-    bool EvaluateFilterForRecord(const uint8_t* record, int32_t recordNumber, TFilterCallback* callback,
-                                 int32_t tag, TExpToken* expression, TRecordsBitmap& bitmap);
-    static bool EvaluateFilterFieldData(void* cursor, const uint8_t* record, TExpToken* token);
-    // The tree as typed tests over this table's record images, the parts they
-    // do not cover evaluated by the tree in place; null when none is covered.
-    // Built for the constants the tree holds now: a rebinding needs a new one.
-    std::unique_ptr<TTypedFilter> PrepareTypedFilter(TExpToken* tree);
-    size_t GetFilterCount() const { return filters_.size(); }
-    TFilter* GetFilter(size_t position) const { return filters_.at(position).get(); }
-    double GetLastFilterTime() const { return lastFilterTime_; }
+    // --- Filters (TCursorFilters.h) and the set they leave -----------------------------
+    TCursorFilters& Filters() { return *filters_; }
     bool GetBitmapNavigation() const { return bitmapNavigation_; }
     int32_t GetFilteredRecordCount() const { return filteredRecordCount_; }
     const TRecordsBitmap& GetFilterBitmap() const { return filterBitmap_; }
@@ -776,14 +741,10 @@ class TDataCursor : public TSafeObject,
     friend class TCursorHeader;
     std::unique_ptr<TCursorHeader> header_;
 
-    // Filters: list order is evaluation order.
-    std::vector<std::unique_ptr<TFilter>> filters_;
+    // The filter list, made with the cursor.
+    friend class TCursorFilters;
+    std::unique_ptr<TCursorFilters> filters_;
     int32_t filteredRecordCount_ = 0;
-    double lastFilterTime_ = 0;
-    std::unique_ptr<TExpressionParser> filterParser_;
-    std::unique_ptr<TExpressionVerifier> filterVerifier_;
-    TFilter* FindFilter(TFilter* handle) const;
-    void PrepareFilterParser(TExpressionParser& parser);
     // Ranges of the current index restrict the set once they exist.
     bool HasRange() const { return rangeActive_; }
     // Sets or clears the record's bit in the range bitmap; whether it is in the range.

@@ -1,6 +1,7 @@
 // A statement's result cursor on a remote database, run again: the server's result
 // is fresh, so what the client kept of the old one goes.
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursor.h"
 
 namespace qdb {
@@ -8,7 +9,7 @@ namespace qdb {
 void TDataCursor::ResetRemoteResult() {
     if (remote_) remote_->DropKeptReply();
     blobs_->Clear();
-    DropAllFilters();
+    filters_->DropAllFilters();
     rangeActive_ = false;
 }
 

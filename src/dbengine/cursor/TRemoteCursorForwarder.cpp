@@ -14,6 +14,7 @@
 #include "dbengine/cursor/TCachedUpdates.h"
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TRecordWriter.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
@@ -102,7 +103,7 @@ void TRemoteCursorForwarder::RemoteMove(uint16_t code, bool positioned) {
 // --- The server's questions while a request runs ---------------------------------------------------
 
 bool TRemoteCursorForwarder::AnswerRemoteFilterCallback(const uint8_t* record, uint32_t size, int32_t value) {
-    for (const std::unique_ptr<TFilter>& filter : cursor_.filters_) {
+    for (const std::unique_ptr<TFilter>& filter : cursor_.Filters().List()) {
         if (filter->Callback == nullptr) continue;
         return filter->Callback(filter->CallbackTag, int32_t(size), record, value);
     }

@@ -9,6 +9,7 @@
 
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
@@ -156,7 +157,7 @@ void TRemoteCursorForwarder::RemoteSetIndex(uint8_t index, std::string_view name
     r.Exchange();
     cursor_.CancelRange();
     cursor_.InternalSetIndexPos(index);
-    cursor_.CheckForActiveFilters();
+    cursor_.Filters().CheckForActiveFilters();
     r.UnpackCursorInfo();
 }
 

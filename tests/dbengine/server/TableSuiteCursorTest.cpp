@@ -10,6 +10,7 @@
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TFilter.h"
 #include "dbengine/cursor/TRecordBlocks.h"
 #include "dbengine/util/LittleEndian.h"
@@ -301,12 +302,13 @@ TEST_P(TableSuiteCursor, TheServerAsksTheCursorsCallbackFilterAboutEachRecord) {
     auto cursor = OpenCursor("people");
     static int asked = 0;
     asked = 0;
-    cursor->AddFilterHandle(std::make_unique<TFilter>(*cursor, "", nullptr, false, false, false, 7,
-                                                      [](int32_t tag, int32_t, const uint8_t*, int32_t number) {
-                                                          ++asked;
-                                                          return tag == 7 && number % 3 == 0;
-                                                      }),
-                            false);
+    cursor->Filters().AddFilterHandle(
+        std::make_unique<TFilter>(*cursor, "", nullptr, false, false, false, 7,
+                                  [](int32_t tag, int32_t, const uint8_t*, int32_t number) {
+                                      ++asked;
+                                      return tag == 7 && number % 3 == 0;
+                                  }),
+        false);
     TRemoteCursorRequests& r = *cursor->GetRemote();
     TDataSession& s = r.Session();
     uint32_t filter = 0;

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "TableSuiteSupport.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/error/EngineErrorCodes.h"
@@ -273,12 +274,13 @@ TEST_P(TableSuiteSearch, CursorCallsAnswerAlikeWithErrorsRecordsAndWordParameter
     ASSERT_EQ(cursor.GetIsRemote(), Remote());
     EXPECT_EQ(ErrorOf([&] { cursor.SetIndexName("NoSuchIndex"); }), QDB_INVALIDINDEXNAME);
     EXPECT_EQ(ErrorOf([&] { TIndexMaintenance(cursor).DeleteIndex("ByName"); }), QDB_NEEDEXCLACCESS);
-    TFilter* filter = cursor.AddFilter(0, "ID > 5", nullptr, false, nullptr, false, true, false, false);
-    cursor.ActivateFilter(filter);
+    TFilter* filter =
+        cursor.Filters().AddFilter(0, "ID > 5", nullptr, false, nullptr, false, true, false, false);
+    cursor.Filters().ActivateFilter(filter);
     EXPECT_EQ(cursor.GetRecordCount(), 5);
-    cursor.DropFilter(filter);
+    cursor.Filters().DropFilter(filter);
     EXPECT_EQ(cursor.GetRecordCount(), 10);
-    EXPECT_EQ(ErrorOf([&] { cursor.ActivateFilter(filter); }), QDB_NOSUCHFILTER);
+    EXPECT_EQ(ErrorOf([&] { cursor.Filters().ActivateFilter(filter); }), QDB_NOSUCHFILTER);
 
     // Find and locate hand the record found to the caller when asked.
     std::vector<uint8_t> wanted(cursor.GetRecordSize()), found(cursor.GetRecordSize());
