@@ -10,6 +10,7 @@
 #include "dbengine/cursor/TCachedUpdates.h"
 #include "dbengine/cursor/TConstantKeyRange.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
@@ -31,6 +32,7 @@ namespace qdb {
 TDataCursor::TDataCursor(TDataDirectory& directory, bool noRemoteHandle)
     : words_(std::make_unique<TWordIndex>(*this)),
       treeWriter_(std::make_unique<TIndexTreeWriter>(*this)),
+      callbacks_(std::make_unique<TCursorCallbacks>()),
       directory_(directory),
       blobs_(std::make_unique<TCursorBlobs>(*this)) {
     seekCache_ = std::make_unique<TSeekCache>(*this);
@@ -57,6 +59,10 @@ void TDataCursor::Reset() {
     if (IsResultSet) remote_->SetRemoteHandle(0);
     remote_->Free();
     remote_->ResizeLocalReceiveBuffer(0);
+}
+
+void TDataCursor::CheckCallbacks(uint32_t userData) {
+    callbacks_->SetUserData(userData);
 }
 
 TDataEngine& TDataCursor::Engine() {
@@ -215,7 +221,7 @@ void TDataCursor::CloseCursor(bool discard) {
     FreeFieldDefinitions();
     fieldCount_ = recordSize_ = 0;
     hasValidityChecks_ = hasDefaults_ = hasComputedFields_ = hasAutoIncField_ = false;
-    ClearCallbacks();
+    callbacks_->ClearCallbacks();
     isOpen_ = false;
     TDataTable* table = dataTable_;
     dataTable_ = nullptr;

@@ -51,6 +51,7 @@ namespace qdb {
 class TCachedUpdates;
 class TConstantKeyRange;
 class TCursorBlobs;
+class TCursorCallbacks;
 class TIndexTreeWriter;
 class TResultAppender;
 class TSeekCache;
@@ -483,14 +484,10 @@ class TDataCursor : public TSafeObject,
     // --- BLOB handles (TCursorBlobs.h) -----------------------------------------------
     TCursorBlobs& Blobs() { return *blobs_; }
 
-    // --- Callbacks -------------------------------------------------------------------
-    void SetSteppedProgressCallback(uint32_t userData, TSteppedProgressCallback* callback);
-    void SetLogCallback(uint32_t userData, TLogCallback* callback);
-    void SetProgressCallback(uint32_t userData, TCursorProgressCallback* callback);
-    void SetDataLostCallback(uint32_t userData, TDataLostCallback* callback);
-    void DoSteppedProgress(std::string_view message, uint16_t step);
-    void DoLog(std::string_view text);
-    void DoProgress(uint16_t percentDone);
+    // --- Callbacks of long operations (TCursorCallbacks.h) ------------------------------
+    TCursorCallbacks& Callbacks() { return *callbacks_; }
+    // Gives every installed callback this user value.
+    void CheckCallbacks(uint32_t userData) override;
 
     // --- Cached updates (TCachedUpdates.h) ----------------------------------------------
     // Made on first use; most cursors never cache.
@@ -507,9 +504,6 @@ class TDataCursor : public TSafeObject,
     int32_t TextOccurs(uint16_t fieldNumber, std::string_view fieldName, const char* searchText,
                        int32_t searchLength, const char* text, int32_t length) override;
     std::string GetQualifierName() const override { return tableName_; }
-    void DoDataLost(uint8_t cause, std::string_view context, bool& continueOperation, bool& stopAsking);
-    // Gives every installed callback this user value.
-    void CheckCallbacks(uint32_t userData) override;
 
     // --- Filters (TDataCursor_Filters.cpp) -------------------------------------------
     // A filter's handle is the TFilter itself, owned by the cursor until it is
@@ -601,8 +595,6 @@ class TDataCursor : public TSafeObject,
     // Null when the table has no BLOB fields.
     TBlobFile* BlobFile();
     [[noreturn]] void Raise(uint16_t code, std::string_view fieldName = {});
-    void ClearCallbacks();
-    bool HasDataLostCallback() const { return dataLost_.Callback != nullptr; }
     bool LocksTable() const { return !Exclusive && !noLocking_; }
     void Resynchronise();
     void ResynchroniseAfterLock(bool changed);
@@ -738,6 +730,9 @@ class TDataCursor : public TSafeObject,
     friend class TTableOperations;
     friend class TWordIndex;
     friend class TIndexTreeWriter;
+    // Made with the cursor, before remote_: the server twin's last requests may
+    // still report through it.
+    std::unique_ptr<TCursorCallbacks> callbacks_;
     std::unique_ptr<TRemoteCursorRequests> remote_;
     int32_t remoteRecordCount_ = 0;
 
@@ -759,11 +754,6 @@ class TDataCursor : public TSafeObject,
     std::unique_ptr<TRecord> compareRecord_;
     // The record a filter walk reads through the window, made on first use.
     std::unique_ptr<TRecord> walkRecord_;
-
-    TCursorCallback<TSteppedProgressCallback> steppedProgress_;
-    TCursorCallback<TLogCallback> log_;
-    TCursorCallback<TCursorProgressCallback> progress_;
-    TCursorCallback<TDataLostCallback> dataLost_;
 
     // Position: the current slot in physical order, 0 off the set.
     uint8_t indexPos_ = kNoIndexPos;
