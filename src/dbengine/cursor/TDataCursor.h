@@ -33,7 +33,6 @@
 #include "dbengine/cursor/TFilter.h"
 #include "dbengine/cursor/TIndexKeyInformation.h"
 #include "dbengine/cursor/TNewIndexKeys.h"
-#include "dbengine/cursor/TRemoteCursorRequests.h"
 #include "dbengine/cursor/storage/TRecord.h"
 #include "dbengine/cursor/storage/TableFileHeaders.h"
 #include "dbengine/util/QdbMD5.h"
@@ -53,6 +52,7 @@ class TConstantKeyRange;
 class TCursorBlobs;
 class TCursorCallbacks;
 class TIndexTreeWriter;
+class TRemoteCursor;
 class TResultAppender;
 class TSeekCache;
 class TWordIndex;
@@ -139,22 +139,11 @@ class TDataCursor : public TSafeObject,
     uint16_t GetRecordSize() const { return recordSize_; }
     uint32_t GetLocaleIDValue() const { return localeID_; }
 
-    // --- Remote cursor ------------------------------------------------------------------
+    // --- Remote cursor (TRemoteCursor.h) -------------------------------------------------
     // A cursor of a remote session does no file work: each operation is one request
-    // to the server cursor behind GetRemote(), sent by TRemoteCursorForwarder.
+    // to the server cursor behind Remote(), sent by TRemoteCursorForwarder.
     // Null for a local cursor.
-    TRemoteCursorRequests* GetRemote() const { return remote_.get(); }
-    uint32_t GetRemoteHandle() const { return remote_ ? remote_->RemoteHandle() : 0; }
-    // Records one remote read fetches; the following reads come from the kept reply.
-    uint32_t RemoteReadSize = 1;
-    // Follows the server cursor; with position false only the counts and the
-    // table's changing values.
-    void ApplyRemoteCursorInfo(const TRemoteCursorInfo& info, bool position);
-    // A statement's remote result after the statement ran again: its BLOBs, filters
-    // and range went with the old result (TDataCursor_ResultSet.cpp).
-    void ResetRemoteResult();
-    // The table's header and definitions from the open's table information.
-    void LoadRemoteTableInfo(const TRemoteTableInfo& info);
+    TRemoteCursor* Remote() const { return remote_.get(); }
 
     // --- Storage access --------------------------------------------------------------
     // False when the table changed under a read lock taken for the read: the
@@ -733,8 +722,8 @@ class TDataCursor : public TSafeObject,
     // Made with the cursor, before remote_: the server twin's last requests may
     // still report through it.
     std::unique_ptr<TCursorCallbacks> callbacks_;
-    std::unique_ptr<TRemoteCursorRequests> remote_;
-    int32_t remoteRecordCount_ = 0;
+    friend class TRemoteCursor;
+    std::unique_ptr<TRemoteCursor> remote_;
 
     TDataDirectory& directory_;
     TDataTable* dataTable_ = nullptr;

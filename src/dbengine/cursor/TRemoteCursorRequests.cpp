@@ -9,6 +9,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TCursorCallbacks.h"
+#include "dbengine/cursor/TRemoteCursor.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/util/LittleEndian.h"
 
@@ -160,7 +161,7 @@ void TRemoteCursorRequests::UnpackInfoItems(const int32_t* recordNumber) {
 }
 
 void TRemoteCursorRequests::FollowInfo(bool position) {
-    if (owner_ != nullptr) owner_->ApplyRemoteCursorInfo(info_, position);
+    if (owner_ != nullptr) owner_->Remote()->ApplyCursorInfo(info_, position);
 }
 
 void TRemoteCursorRequests::UnpackCursorInfo() {

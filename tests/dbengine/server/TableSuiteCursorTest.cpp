@@ -12,6 +12,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TFilter.h"
 #include "dbengine/cursor/TRecordBlocks.h"
+#include "dbengine/cursor/TRemoteCursor.h"
 #include "dbengine/util/LittleEndian.h"
 
 namespace qdb::tablesuite {
@@ -174,7 +175,7 @@ TEST_P(TableSuiteCursor, BlockWritesAddAndUpdateFromFieldValues) {
 TEST_P(TableSuiteCursor, ReadingOnAfterAnotherRequestStartsFromWhereTheCursorStands) {
     MakePeopleTable("people", 30);
     auto cursor = OpenCursor("people");
-    cursor->RemoteReadSize = 8;
+    if (TRemoteCursor* remote = cursor->Remote()) remote->ReadSize = 8;
     if (Remote()) CountRequests(REQUEST_GETNEXTRECORD);
     std::vector<uint8_t> record(cursor->GetRecordSize());
     cursor->SetToBegin();
@@ -307,7 +308,7 @@ TEST_P(TableSuiteCursor, TheServerAsksTheCursorsCallbackFilterAboutEachRecord) {
                                                           return tag == 7 && number % 3 == 0;
                                                       }),
                             false);
-    TRemoteCursorRequests& r = *cursor->GetRemote();
+    TRemoteCursorRequests& r = cursor->Remote()->Requests();
     TDataSession& s = r.Session();
     uint32_t filter = 0;
     {
