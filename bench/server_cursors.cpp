@@ -24,6 +24,7 @@
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TFilter.h"
 #include "dbengine/cursor/TRecordBlocks.h"
+#include "dbengine/cursor/TRemoteCursor.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/server/PasswordHash.h"
@@ -258,7 +259,7 @@ struct EngineCursor {
 // Record by record from the first to the last, readSize records a request remotely.
 int64_t ReadOn(TDataCursor& cursor, uint32_t readSize) {
     std::vector<uint8_t> record(cursor.GetRecordSize());
-    cursor.RemoteReadSize = readSize;
+    if (TRemoteCursor* remote = cursor.Remote()) remote->ReadSize = readSize;
     cursor.SetToBegin();
     int64_t rows = 0;
     while (cursor.GetNextRecord(record.data()) == 0) ++rows;

@@ -34,7 +34,6 @@
 #include "dbengine/cursor/TFilter.h"
 #include "dbengine/cursor/TIndexKeyInformation.h"
 #include "dbengine/cursor/TNewIndexKeys.h"
-#include "dbengine/cursor/TRemoteCursorRequests.h"
 #include "dbengine/cursor/storage/TRecord.h"
 #include "dbengine/cursor/storage/TableFileHeaders.h"
 #include "dbengine/util/QdbMD5.h"
@@ -52,9 +51,11 @@ namespace qdb {
 class TCachedUpdates;
 class TConstantKeyRange;
 class TCursorBlobs;
+class TCursorCallbacks;
 class TCursorFilters;
 class TIndexTreeWriter;
 class TRecordWriter;
+class TRemoteCursor;
 class TResultAppender;
 class TSeekCache;
 class TWordIndex;
@@ -141,22 +142,11 @@ class TDataCursor : public TSafeObject,
     uint16_t GetRecordSize() const { return recordSize_; }
     uint32_t GetLocaleIDValue() const { return localeID_; }
 
-    // --- Remote cursor ------------------------------------------------------------------
+    // --- Remote cursor (TRemoteCursor.h) -------------------------------------------------
     // A cursor of a remote session does no file work: each operation is one request
-    // to the server cursor behind GetRemote(), sent by TRemoteCursorForwarder.
+    // to the server cursor behind Remote(), sent by TRemoteCursorForwarder.
     // Null for a local cursor.
-    TRemoteCursorRequests* GetRemote() const { return remote_.get(); }
-    uint32_t GetRemoteHandle() const { return remote_ ? remote_->RemoteHandle() : 0; }
-    // Records one remote read fetches; the following reads come from the kept reply.
-    uint32_t RemoteReadSize = 1;
-    // Follows the server cursor; with position false only the counts and the
-    // table's changing values.
-    void ApplyRemoteCursorInfo(const TRemoteCursorInfo& info, bool position);
-    // A statement's remote result after the statement ran again: its BLOBs, filters
-    // and range went with the old result (TDataCursor_ResultSet.cpp).
-    void ResetRemoteResult();
-    // The table's header and definitions from the open's table information.
-    void LoadRemoteTableInfo(const TRemoteTableInfo& info);
+    TRemoteCursor* Remote() const { return remote_.get(); }
 
     // --- Storage access --------------------------------------------------------------
     // False when the table changed under a read lock taken for the read: the
@@ -451,14 +441,10 @@ class TDataCursor : public TSafeObject,
     // --- BLOB handles (TCursorBlobs.h) -----------------------------------------------
     TCursorBlobs& Blobs() { return *blobs_; }
 
-    // --- Callbacks -------------------------------------------------------------------
-    void SetSteppedProgressCallback(uint32_t userData, TSteppedProgressCallback* callback);
-    void SetLogCallback(uint32_t userData, TLogCallback* callback);
-    void SetProgressCallback(uint32_t userData, TCursorProgressCallback* callback);
-    void SetDataLostCallback(uint32_t userData, TDataLostCallback* callback);
-    void DoSteppedProgress(std::string_view message, uint16_t step);
-    void DoLog(std::string_view text);
-    void DoProgress(uint16_t percentDone);
+    // --- Callbacks of long operations (TCursorCallbacks.h) ------------------------------
+    TCursorCallbacks& Callbacks() { return *callbacks_; }
+    // Gives every installed callback this user value.
+    void CheckCallbacks(uint32_t userData) override;
 
     // --- Cached updates (TCachedUpdates.h) ----------------------------------------------
     // Made on first use; most cursors never cache.
@@ -475,9 +461,6 @@ class TDataCursor : public TSafeObject,
     int32_t TextOccurs(uint16_t fieldNumber, std::string_view fieldName, const char* searchText,
                        int32_t searchLength, const char* text, int32_t length) override;
     std::string GetQualifierName() const override { return tableName_; }
-    void DoDataLost(uint8_t cause, std::string_view context, bool& continueOperation, bool& stopAsking);
-    // Gives every installed callback this user value.
-    void CheckCallbacks(uint32_t userData) override;
 
     // --- Filters (TCursorFilters.h) and the set they leave -----------------------------
     TCursorFilters& Filters() { return *filters_; }
@@ -533,8 +516,6 @@ class TDataCursor : public TSafeObject,
     // Null when the table has no BLOB fields.
     TBlobFile* BlobFile();
     [[noreturn]] void Raise(uint16_t code, std::string_view fieldName = {});
-    void ClearCallbacks();
-    bool HasDataLostCallback() const { return dataLost_.Callback != nullptr; }
     bool LocksTable() const { return !Exclusive && !noLocking_; }
     void Resynchronise();
     void ResynchroniseAfterLock(bool changed);
@@ -653,8 +634,11 @@ class TDataCursor : public TSafeObject,
     friend class TTableOperations;
     friend class TWordIndex;
     friend class TIndexTreeWriter;
-    std::unique_ptr<TRemoteCursorRequests> remote_;
-    int32_t remoteRecordCount_ = 0;
+    // Made with the cursor, before remote_: the server twin's last requests may
+    // still report through it.
+    std::unique_ptr<TCursorCallbacks> callbacks_;
+    friend class TRemoteCursor;
+    std::unique_ptr<TRemoteCursor> remote_;
 
     TDataDirectory& directory_;
     TDataTable* dataTable_ = nullptr;
@@ -674,11 +658,6 @@ class TDataCursor : public TSafeObject,
     std::unique_ptr<TRecord> compareRecord_;
     // The record a filter walk reads through the window, made on first use.
     std::unique_ptr<TRecord> walkRecord_;
-
-    TCursorCallback<TSteppedProgressCallback> steppedProgress_;
-    TCursorCallback<TLogCallback> log_;
-    TCursorCallback<TCursorProgressCallback> progress_;
-    TCursorCallback<TDataLostCallback> dataLost_;
 
     // Position: the current slot in physical order, 0 off the set.
     uint8_t indexPos_ = kNoIndexPos;

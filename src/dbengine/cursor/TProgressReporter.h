@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TDataCursor.h"
 
 namespace qdb {
@@ -21,11 +22,11 @@ class TProgressReporter {
         const int percent = int(std::min<int64_t>(100, done * 100 / total));
         if (last_ + step_ <= percent) {
             last_ = percent;
-            cursor_.DoProgress(uint16_t(percent));
+            cursor_.Callbacks().DoProgress(uint16_t(percent));
         }
     }
     void Finish() {
-        if (last_ != 100) cursor_.DoProgress(100);
+        if (last_ != 100) cursor_.Callbacks().DoProgress(100);
     }
 
   private:

@@ -24,7 +24,7 @@
 namespace qdb {
 
 void TRemoteCursorForwarder::OpenRemoteCursor(bool infoReceived) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     uint8_t index = kPhysicalIndexPos;
     if (!infoReceived) {
         TDataSession& s = r.Session();
@@ -38,7 +38,7 @@ void TRemoteCursorForwarder::OpenRemoteCursor(bool infoReceived) {
         // first item is a flag, where the cursor information starts with a number.
         const TRemoteItem first = s.UnpackItem();
         if (first.Length == 1) {
-            cursor_.LoadRemoteTableInfo(r.UnpackTableInfo(first.Data[0] != 0));
+            cursor_.remote_->LoadTableInfo(r.UnpackTableInfo(first.Data[0] != 0));
             r.UnpackCursorInfo();
         } else {
             if (first.Length != 4) r.RaiseReplyDamaged();
@@ -70,11 +70,11 @@ void TRemoteCursorForwarder::OpenRemoteCursor(bool infoReceived) {
     cursor_.bitmapNavigation_ = false;
     cursor_.indexPos_ = kNoIndexPos;
     cursor_.InternalSetIndexPos(index);
-    cursor_.ApplyRemoteCursorInfo(r.Info(), true);
+    cursor_.remote_->ApplyCursorInfo(r.Info(), true);
 }
 
 void TRemoteCursorForwarder::CloseRemoteCursor() {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     r.DropKeptReply();
     if (!cursor_.IsResultSet) {
         try {
@@ -87,12 +87,11 @@ void TRemoteCursorForwarder::CloseRemoteCursor() {
     }
     // The server's BLOBs and filters of the cursor went with its close.
     cursor_.Blobs().Clear();
-    cursor_.remoteRecordCount_ = 0;
-    r.MutableInfo() = TRemoteCursorInfo{};
+    cursor_.remote_->ForgetCursorInfo();
 }
 
 void TRemoteCursorForwarder::RemoteMove(uint16_t code, bool positioned) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TRemoteRequest scope(r.Session());
     r.Begin(code);
     if (positioned) r.PackPosition();
@@ -145,7 +144,7 @@ void TRemoteCursorForwarder::RemoteSetIndexName(std::string_view name) {
         }
     }
     if (number == kIndexDefinitionCount) cursor_.RaiseStructureError(QDB_INVALIDINDEXNAME, {}, name);
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TRemoteRequest scope(r.Session());
     r.Begin(REQUEST_SETINDEXNAME);
     r.PackPosition();

@@ -1,6 +1,6 @@
 // The remote branches of a cursor: a cursor of a remote session does no file
 // work; each of its operations is one request to the server cursor behind
-// TDataCursor::GetRemote(), whose plumbing (Begin, PackPosition, Exchange,
+// TDataCursor::Remote(), whose plumbing (Begin, PackPosition, Exchange,
 // UnpackCursorInfo, TRemoteCursorRequests.h) these use. The cursor's own
 // operations make one of these for their remote branch; it holds nothing of
 // its own and lives for the call.
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRemoteCursor.h"
 
 namespace qdb {
 
@@ -64,7 +65,7 @@ class TRemoteCursorForwarder {
 
     // --- Find, locate, ranges, indexes and filters (TRemoteCursorForwarder_Search.cpp,
     // TRemoteCursorForwarder_Filters.cpp) ------------------------------------------------
-    TRemoteCursorRequests& RemoteRequests() const { return *cursor_.GetRemote(); }
+    TRemoteCursorRequests& RemoteRequests() const { return cursor_.Remote()->Requests(); }
     std::vector<uint8_t> RemoteSearchKey(bool isKey, const uint8_t* data);
     bool RemoteFind(bool isKey, const uint8_t* data, int32_t fieldCount, bool nearest, uint16_t partialLength,
                     uint8_t* result);

@@ -26,7 +26,7 @@ constexpr uint32_t kBlobSlotSize = 9;
 // --- Reading -----------------------------------------------------------------------------------
 
 uint16_t TRemoteCursorForwarder::RemoteGetCurrentRecord(uint8_t* buffer, bool lock) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     uint16_t result = 0;
     {
@@ -54,7 +54,7 @@ uint16_t TRemoteCursorForwarder::RemoteGetCurrentRecord(uint8_t* buffer, bool lo
 }
 
 uint16_t TRemoteCursorForwarder::RemoteCloneCurrentRecord(uint8_t* buffer) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
     r.Begin(REQUEST_CLONECURRECORD);
@@ -77,13 +77,13 @@ uint16_t TRemoteCursorForwarder::RemoteCloneCurrentRecord(uint8_t* buffer) {
 }
 
 uint16_t TRemoteCursorForwarder::RemoteReadRecord(uint16_t code, uint8_t* buffer) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     if (r.ReadMoreRecords(code)) {
         TDataSession& s = r.Session();
         TRemoteRequest scope(s);
         r.Begin(code);
         r.PackPosition();
-        s.PackI32(int32_t(std::max<uint32_t>(cursor_.RemoteReadSize, 1)));
+        s.PackI32(int32_t(std::max<uint32_t>(cursor_.remote_->ReadSize, 1)));
         r.Exchange();
         r.SaveReceiveBuffer();
     }
@@ -105,7 +105,7 @@ uint16_t TRemoteCursorForwarder::RemoteReadRecord(uint16_t code, uint8_t* buffer
 
 // The pending BLOB contents of the record: the cursor's changed BLOBs.
 void TRemoteCursorForwarder::PackRemoteBlobs() {
-    TDataSession& s = cursor_.remote_->Session();
+    TDataSession& s = RemoteRequests().Session();
     uint32_t count = 0;
     const std::vector<std::unique_ptr<TBlobBuffer>>& buffers = cursor_.Blobs().buffers_;
     for (const auto& buffer : buffers)
@@ -121,7 +121,7 @@ void TRemoteCursorForwarder::PackRemoteBlobs() {
 }
 
 void TRemoteCursorForwarder::RemoteAppendRecord(uint8_t* record, bool reposition) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     {
         TRemoteRequest scope(s);
@@ -140,7 +140,7 @@ void TRemoteCursorForwarder::RemoteAppendRecord(uint8_t* record, bool reposition
 }
 
 void TRemoteCursorForwarder::RemoteModifyRecord(uint8_t* record, bool unlockAfterwards, bool reposition) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     const int32_t number = cursor_.currentPhysicalRecord_;
     {
@@ -162,7 +162,7 @@ void TRemoteCursorForwarder::RemoteModifyRecord(uint8_t* record, bool unlockAfte
 }
 
 void TRemoteCursorForwarder::RemoteDeleteRecord(uint8_t* record, bool reposition) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     const int32_t number = cursor_.currentPhysicalRecord_;
     {
@@ -185,7 +185,7 @@ void TRemoteCursorForwarder::RemoteDeleteRecord(uint8_t* record, bool reposition
 uint16_t TRemoteCursorForwarder::RemoteReadBlock(uint16_t code, int32_t number, const uint8_t* bookmark,
                                                  bool restore, int32_t& count, uint8_t* records,
                                                  uint8_t* bookmarks) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
     r.Begin(code);
@@ -218,7 +218,7 @@ uint16_t TRemoteCursorForwarder::RemoteReadBlock(uint16_t code, int32_t number, 
 // 9-byte entry followed by its content.
 void TRemoteCursorForwarder::PackRemoteFieldSlots(const uint8_t* values, size_t valuesSize,
                                                   const std::vector<std::vector<uint8_t>>& blobContents) {
-    TDataSession& s = cursor_.remote_->Session();
+    TDataSession& s = RemoteRequests().Session();
     size_t at = 0;
     for (uint16_t i = 1; i <= cursor_.fieldCount_; ++i) {
         const TFieldDefinition& field = *cursor_.GetFieldDefinition(i);
@@ -241,7 +241,7 @@ void TRemoteCursorForwarder::RemoteWriteBlock(uint16_t code, int32_t& count, con
                                               size_t valuesSize,
                                               const std::vector<std::vector<uint8_t>>& blobContents,
                                               uint8_t* record, uint8_t* bookmark) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
     r.Begin(code);
@@ -261,7 +261,7 @@ void TRemoteCursorForwarder::RemoteWriteBlock(uint16_t code, int32_t& count, con
 namespace qdb {
 
 void TRemoteCursorForwarder::RemoteRefreshRecordBlock(int32_t count, uint8_t* records, uint8_t* bookmarks) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
     const size_t recordBytes = size_t(std::max(count, 0)) * cursor_.recordSize_;
@@ -278,7 +278,7 @@ void TRemoteCursorForwarder::RemoteRefreshRecordBlock(int32_t count, uint8_t* re
 
 void TRemoteCursorForwarder::RemoteDeleteRecordBlock(int32_t count, int32_t& deleted, uint8_t* records,
                                                      const uint8_t* bookmarks) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
     const size_t recordBytes = size_t(std::max(count, 0)) * cursor_.recordSize_;
@@ -295,7 +295,7 @@ void TRemoteCursorForwarder::RemoteDeleteRecordBlock(int32_t count, int32_t& del
 
 bool TRemoteCursorForwarder::RemoteSetToBookmark(const uint8_t* bookmark, bool acceptNearest,
                                                  bool changeDetectionDone) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
     r.Begin(REQUEST_SETTOBOOKMARK);
@@ -309,7 +309,7 @@ bool TRemoteCursorForwarder::RemoteSetToBookmark(const uint8_t* bookmark, bool a
 }
 
 void TRemoteCursorForwarder::RemoteCancelRecord() {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     const int32_t number = cursor_.currentPhysicalRecord_;
     {
         TRemoteRequest scope(r.Session());
@@ -325,7 +325,7 @@ void TRemoteCursorForwarder::RemoteCancelRecord() {
 // A request of the handle and plain values that answers with a flag, or nothing.
 bool TRemoteCursorForwarder::RemoteFlagRequest(uint16_t code, const std::vector<uint8_t>& flags,
                                                const int32_t* number, bool answers) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
     r.Begin(code);
@@ -336,7 +336,7 @@ bool TRemoteCursorForwarder::RemoteFlagRequest(uint16_t code, const std::vector<
 }
 
 void TRemoteCursorForwarder::RemoteUnlockRecord(int32_t recordNumber) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
     r.Begin(REQUEST_UNLOCKRECORD);
@@ -346,7 +346,7 @@ void TRemoteCursorForwarder::RemoteUnlockRecord(int32_t recordNumber) {
 }
 
 void TRemoteCursorForwarder::RemoteLockTable() {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TRemoteRequest scope(r.Session());
     r.Begin(REQUEST_LOCKTABLE);
     r.Exchange();
@@ -355,7 +355,7 @@ void TRemoteCursorForwarder::RemoteLockTable() {
 }
 
 uint64_t TRemoteCursorForwarder::RemoteTableSize() {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TRemoteRequest scope(r.Session());
     r.Begin(REQUEST_TABLESIZE);
     r.Exchange();
@@ -363,7 +363,7 @@ uint64_t TRemoteCursorForwarder::RemoteTableSize() {
 }
 
 TDataHeader TRemoteCursorForwarder::RemoteClosedHeader() {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
     r.Begin(REQUEST_GETDATAHEADER);
@@ -376,13 +376,13 @@ TDataHeader TRemoteCursorForwarder::RemoteClosedHeader() {
 }
 
 void TRemoteCursorForwarder::RemoteSetToDataCursor(TDataCursor& other) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
     r.Begin(REQUEST_SETTOCURSOR);
     r.PackPosition();
-    s.PackU32(other.GetRemoteHandle());
-    other.remote_->PackPosition();
+    s.PackU32(other.remote_->Requests().RemoteHandle());
+    other.remote_->Requests().PackPosition();
     r.Exchange();
     r.UnpackCursorInfo();
 }

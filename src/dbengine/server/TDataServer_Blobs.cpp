@@ -6,6 +6,7 @@
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/cursor/TCachedUpdates.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TFilter.h"
@@ -126,7 +127,7 @@ void LoadFromStream(TBaseThread& t) {
     const uint8_t mode = newer ? t.Codec.UnpackU8() : 0;
     const bool progress = t.Codec.UnpackBool();
     const bool cacheErrors = newer && t.Codec.UnpackBool();
-    if (progress) cursor.SetProgressCallback(0, ProgressCallback);
+    if (progress) cursor.Callbacks().SetProgressCallback(0, ProgressCallback);
     if (cacheErrors && mode == 2) cursor.CachedUpdates().SetCacheErrorCallback(0, CacheErrorCallback);
     TTableStream(cursor).LoadFromStream(stream.data(), stream.size(), mode, false, false);
     PackCursorInfo(t.Codec, cursor);
@@ -136,7 +137,7 @@ void SaveToStream(TBaseThread& t) {
     TDataCursor& cursor = UnpackOpenCursor(t);
     CheckPosition(t.Codec, cursor);
     const uint8_t mode = t.ClientVersion() >= kVersionStreamMode ? t.Codec.UnpackU8() : 0;
-    if (t.Codec.UnpackBool()) cursor.SetProgressCallback(0, ProgressCallback);
+    if (t.Codec.UnpackBool()) cursor.Callbacks().SetProgressCallback(0, ProgressCallback);
     std::vector<uint8_t> stream;
     TTableStream(cursor).SaveToStream(stream, mode, false);
     t.Codec.PackU32(uint32_t(stream.size()));

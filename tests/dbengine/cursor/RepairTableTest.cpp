@@ -13,6 +13,7 @@
 #include "IndexTestSupport.h"
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TFilter.h"
 #include "dbengine/cursor/TTableRepair.h"
@@ -74,7 +75,7 @@ class RepairTable : public ::testing::Test, protected IndexFixture {
         TDataCursor cursor(directory_);
         cursor.SetTableName("varasto");
         cursor.Exclusive = true;
-        cursor.SetLogCallback(0, &CollectRepair);
+        cursor.Callbacks().SetLogCallback(0, &CollectRepair);
         result_ = TTableRepair(cursor).RepairTable(verifyOnly, false, false, false, force, false);
         std::vector<std::string> lines;
         for (const std::string& line : lines_) {

@@ -13,6 +13,7 @@
 #include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TFilter.h"
 #include "dbengine/cursor/TRecordBlocks.h"
+#include "dbengine/cursor/TRemoteCursor.h"
 #include "dbengine/util/LittleEndian.h"
 
 namespace qdb::tablesuite {
@@ -175,7 +176,7 @@ TEST_P(TableSuiteCursor, BlockWritesAddAndUpdateFromFieldValues) {
 TEST_P(TableSuiteCursor, ReadingOnAfterAnotherRequestStartsFromWhereTheCursorStands) {
     MakePeopleTable("people", 30);
     auto cursor = OpenCursor("people");
-    cursor->RemoteReadSize = 8;
+    if (TRemoteCursor* remote = cursor->Remote()) remote->ReadSize = 8;
     if (Remote()) CountRequests(REQUEST_GETNEXTRECORD);
     std::vector<uint8_t> record(cursor->GetRecordSize());
     cursor->SetToBegin();
@@ -309,7 +310,7 @@ TEST_P(TableSuiteCursor, TheServerAsksTheCursorsCallbackFilterAboutEachRecord) {
                                       return tag == 7 && number % 3 == 0;
                                   }),
         false);
-    TRemoteCursorRequests& r = *cursor->GetRemote();
+    TRemoteCursorRequests& r = cursor->Remote()->Requests();
     TDataSession& s = r.Session();
     uint32_t filter = 0;
     {

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "TableSuiteSupport.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TWordIndex.h"
@@ -346,7 +347,7 @@ TEST_P(TableSuiteSearch, UniqueIndexOverDuplicatesFollowsTheDataLostAnswers) {
     TDataCursor& cursor = *table.Handle();
     static int questions = 0;
     questions = 0;
-    cursor.SetDataLostCallback(0, [](uint32_t, uint8_t cause, std::string_view, bool& go, bool&) {
+    cursor.Callbacks().SetDataLostCallback(0, [](uint32_t, uint8_t cause, std::string_view, bool& go, bool&) {
         ++questions;
         EXPECT_EQ(cause, 1);
         go = false;
@@ -358,7 +359,7 @@ TEST_P(TableSuiteSearch, UniqueIndexOverDuplicatesFollowsTheDataLostAnswers) {
     EXPECT_EQ(ErrorOf([&] { cursor.SetIndexName("OneCity"); }), QDB_INVALIDINDEXNAME);
     EXPECT_EQ(cursor.GetRecordCount(), 20);
 
-    cursor.SetDataLostCallback(0, [](uint32_t, uint8_t, std::string_view, bool& go, bool& stop) {
+    cursor.Callbacks().SetDataLostCallback(0, [](uint32_t, uint8_t, std::string_view, bool& go, bool& stop) {
         ++questions;
         go = true;
         stop = true;
@@ -369,7 +370,7 @@ TEST_P(TableSuiteSearch, UniqueIndexOverDuplicatesFollowsTheDataLostAnswers) {
     EXPECT_EQ(cursor.GetIndexCount(), 3);
     cursor.SetIndexName("OneCity");
     EXPECT_EQ(cursor.GetRecordCount(), 5);
-    cursor.SetDataLostCallback(0, nullptr);
+    cursor.Callbacks().SetDataLostCallback(0, nullptr);
     table.Close();
     table.Open();
     EXPECT_EQ(table.RecordCount(), 5);

@@ -5,6 +5,7 @@
 
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
 #include "dbengine/cursor/storage/TableFileHeaders.h"
@@ -23,7 +24,7 @@ void TBlobFile::CheckHeader() {
 bool TBlobFile::RepairHeader(TCursorFileServices* cursor, bool verifyOnly) {
     auto* logger = dynamic_cast<TDataCursor*>(cursor);
     const auto log = [&](const std::string& fault) {
-        if (logger != nullptr) logger->DoLog(verifyOnly ? fault : fault + ", error fixed");
+        if (logger != nullptr) logger->Callbacks().DoLog(verifyOnly ? fault : fault + ", error fixed");
     };
     bool valid = true;
     const int64_t blockSize = GetBlockSize();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
@@ -77,7 +78,7 @@ void TIndexFile::CheckHeader() {
 bool TIndexFile::RepairHeader(TCursorFileServices* cursor, bool verifyOnly) {
     auto* logger = dynamic_cast<TDataCursor*>(cursor);
     const auto log = [&](const std::string& fault) {
-        if (logger != nullptr) logger->DoLog(verifyOnly ? fault : fault + ", error fixed");
+        if (logger != nullptr) logger->Callbacks().DoLog(verifyOnly ? fault : fault + ", error fixed");
     };
     bool valid = true;
     // Nothing is changed here: the table's repair empties and rebuilds the
@@ -165,7 +166,8 @@ bool TIndexFile::RepairHeader(TCursorFileServices* cursor, bool verifyOnly) {
             valid = false;
             const std::string fault = "Invalid field number " + std::to_string(number) + " in index " + name;
             if (logger != nullptr)
-                logger->DoLog(verifyOnly ? fault : fault + ", error fixed and field " + "removed from index");
+                logger->Callbacks().DoLog(
+                    verifyOnly ? fault : fault + ", error fixed and field " + "removed from index");
             if (verifyOnly) {
                 ++k;
                 continue;
@@ -182,7 +184,8 @@ bool TIndexFile::RepairHeader(TCursorFileServices* cursor, bool verifyOnly) {
         if (size > kMaxKeySize || size == 0 || size > pageSize / 3) {
             valid = false;
             const std::string fault = "Invalid key size of " + std::to_string(size) + " for index " + name;
-            if (logger != nullptr) logger->DoLog(verifyOnly ? fault : fault + ", error fixed and index removed");
+            if (logger != nullptr)
+                logger->Callbacks().DoLog(verifyOnly ? fault : fault + ", error fixed and index removed");
             removed.push_back(slot);
         } else {
             const int32_t expected = size + (definition.Unique ? 0 : NonUniqueKeySuffixSize);
@@ -233,7 +236,8 @@ bool TIndexFile::RepairHeader(TCursorFileServices* cursor, bool verifyOnly) {
             valid = false;
             const std::string fault = "Invalid field number " + std::to_string(number) + " in index " + text.Name;
             if (logger != nullptr)
-                logger->DoLog(verifyOnly ? fault : fault + ", error fixed and field " + "removed from index");
+                logger->Callbacks().DoLog(
+                    verifyOnly ? fault : fault + ", error fixed and field " + "removed from index");
             if (verifyOnly) {
                 ++k;
                 continue;
