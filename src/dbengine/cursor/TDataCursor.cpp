@@ -12,6 +12,7 @@
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
+#include "dbengine/cursor/TIndexNavigator.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TResultAppender.h"
@@ -34,6 +35,7 @@ TDataCursor::TDataCursor(TDataDirectory& directory, bool noRemoteHandle)
       directory_(directory),
       blobs_(std::make_unique<TCursorBlobs>(*this)) {
     seekCache_ = std::make_unique<TSeekCache>(*this);
+    navigator_ = std::make_unique<TIndexNavigator>(*this);
     RegisterTableFiles();
     // A cursor of a remote session has its twin on the server (request 140).
     if (directory_.Session().IsRemote())
@@ -200,8 +202,7 @@ void TDataCursor::CloseCursor(bool discard) {
     filteredRecordCount_ = 0;
     FreeRecordBuffers();
     currentPage_.reset();
-    leafSourceFile_ = nullptr;
-    leafSource_ = nullptr;
+    navigator_->ForgetLeafSource();
     // They point into the table's files.
     treeWriter_->ForgetAppendPaths();
     currentKeyPos_ = currentKeyNumber_ = 0;

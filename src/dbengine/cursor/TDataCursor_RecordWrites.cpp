@@ -20,6 +20,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TIndexNavigator.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TSeekCache.h"
@@ -310,7 +311,7 @@ bool TDataCursor::PlaceOnAppendedKey(int32_t number) {
     if (last) {
         rangeStart_ = 1;
         rangeEnd_ = keys;
-        CommitPosition(*leaf, count, keys, false, false);
+        navigator_->CommitPosition(*leaf, count, keys, false, false);
     }
     PutPage(leaf);
     if (!last) return false;
