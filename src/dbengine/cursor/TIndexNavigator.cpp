@@ -12,17 +12,6 @@
 
 namespace qdb {
 
-bool TIndexNavigator::ReadIndexPage(int32_t number, TPage*& page, bool& restart) {
-    if (cursor_.GetPage(number, page)) return true;
-    restart = true;
-    return false;
-}
-
-void TIndexNavigator::ReleasePage(TPage*& page) {
-    cursor_.PutPage(page);
-    page = nullptr;
-}
-
 int32_t TIndexNavigator::LastEntryNotAbove(const TPage& page, const uint8_t* key, uint16_t length,
                                            bool& equal) const {
     const int32_t count = page.GetNumberOfKeys();
@@ -185,20 +174,7 @@ bool TIndexNavigator::SetScanBackward(TPage*& page, int32_t& keyNumber, int32_t&
     }
 }
 
-// --- The set and the position ----------------------------------------------------------------
-
-bool TIndexNavigator::KeyInSet(const TPage& page, int32_t position) const {
-    if (!cursor_.bitmapNavigation_) return true;
-    const int32_t record = page.GetRecordNumber(position);
-    return record >= 1 && record <= cursor_.filterBitmap_.NumOfBits() &&
-           cursor_.filterBitmap_.IsBitSet(record);
-}
-
-bool TIndexNavigator::KeyInRange(const uint8_t* key) const {
-    if (!cursor_.rangeActive_) return true;
-    return cursor_.CompareKeys(key, cursor_.beginRangeKey_.data(), cursor_.keySize_) >= 0 &&
-           cursor_.CompareKeys(key, cursor_.endRangeKey_.data(), cursor_.keySize_) <= 0;
-}
+// --- The position ---------------------------------------------------------------------------
 
 void TIndexNavigator::CommitPosition(const TPage& page, int32_t position, int32_t keyNumber, bool bof,
                                      bool eof) {

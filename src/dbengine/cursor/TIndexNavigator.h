@@ -17,7 +17,8 @@
 
 #include <cstdint>
 
-#include "dbengine/cursor/TDataCursorTypes.h"
+#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/storage/TPage.h"
 
 namespace qdb {
 
@@ -96,5 +97,31 @@ class TIndexNavigator {
     int32_t leafSourceNumber_ = 0;
     uint64_t leafSourceMark_ = 0;
 };
+
+// Used at every step: inline.
+
+inline bool TIndexNavigator::ReadIndexPage(int32_t number, TPage*& page, bool& restart) {
+    if (cursor_.GetPage(number, page)) return true;
+    restart = true;
+    return false;
+}
+
+inline void TIndexNavigator::ReleasePage(TPage*& page) {
+    cursor_.PutPage(page);
+    page = nullptr;
+}
+
+inline bool TIndexNavigator::KeyInSet(const TPage& page, int32_t position) const {
+    if (!cursor_.bitmapNavigation_) return true;
+    const int32_t record = page.GetRecordNumber(position);
+    return record >= 1 && record <= cursor_.filterBitmap_.NumOfBits() &&
+           cursor_.filterBitmap_.IsBitSet(record);
+}
+
+inline bool TIndexNavigator::KeyInRange(const uint8_t* key) const {
+    if (!cursor_.rangeActive_) return true;
+    return cursor_.CompareKeys(key, cursor_.beginRangeKey_.data(), cursor_.keySize_) >= 0 &&
+           cursor_.CompareKeys(key, cursor_.endRangeKey_.data(), cursor_.keySize_) <= 0;
+}
 
 }  // namespace qdb
