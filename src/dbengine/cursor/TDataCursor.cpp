@@ -12,6 +12,7 @@
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TFilterBitmaps.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TRecordWriter.h"
@@ -39,6 +40,7 @@ TDataCursor::TDataCursor(TDataDirectory& directory, bool noRemoteHandle)
     seekCache_ = std::make_unique<TSeekCache>(*this);
     header_ = std::make_unique<TCursorHeader>(*this);
     filters_ = std::make_unique<TCursorFilters>(*this);
+    bitmaps_ = std::make_unique<TFilterBitmaps>(*this);
     RegisterTableFiles();
     // A cursor of a remote session has its twin on the server (request 140).
     if (directory_.Session().IsRemote())
@@ -294,7 +296,7 @@ void TDataCursor::Resynchronise() {
     // Another session may have changed the index definitions with the keys.
     ClearKeyInformation();
     if (IndexOrder()) InternalUpdateKeyInformation();
-    RefreshFilters();
+    Bitmaps().RefreshFilters();
     RepositionCurrentRecord();
 }
 
