@@ -8,6 +8,7 @@
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TFilterBitmaps.h"
 #include "dbengine/cursor/TFilterOptimizer.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/error/RemoteRequestCodes.h"
@@ -144,10 +145,10 @@ void TCursorFilters::ActivateFilter(TFilter* handle) {
     if (filter)
         UpdateFilter(*filter);
     else
-        cursor_.UpdateAllFilters();
+        cursor_.Bitmaps().UpdateAllFilters();
     const uint32_t finished = OSGetTickCount();
     lastFilterTime_ = finished > started ? (finished - started) / 1000.0 : 0;
-    cursor_.RebuildFilterBitmap();
+    cursor_.Bitmaps().RebuildFilterBitmap();
     cursor_.RepositionCurrentRecord();
 }
 
@@ -164,7 +165,7 @@ void TCursorFilters::DeactivateFilter(TFilter* handle) {
         return TRemoteCursorForwarder(cursor_).RemoteFilterRequest(REQUEST_DEACTIVATEFILTER,
                                                                    filter ? filter->RemoteHandle : 0);
     TDataCursor::TReadOperation operation(cursor_);
-    cursor_.RebuildFilterBitmap();
+    cursor_.Bitmaps().RebuildFilterBitmap();
     cursor_.RepositionCurrentRecord();
 }
 
@@ -187,7 +188,7 @@ void TCursorFilters::DropFilter(TFilter* handle, bool localOnly) {
         return;
     }
     TDataCursor::TReadOperation operation(cursor_);
-    cursor_.RebuildFilterBitmap();
+    cursor_.Bitmaps().RebuildFilterBitmap();
     cursor_.RepositionCurrentRecord();
 }
 
@@ -198,7 +199,7 @@ void TCursorFilters::ResetFilter(TFilter* handle, const uint8_t* record, void* c
     TDataCursor::TReadOperation operation(cursor_);
     handle->ResetFilterExpression(record, callbackData, fieldCallback, localeId);
     UpdateFilter(*handle);
-    cursor_.RebuildFilterBitmap();
+    cursor_.Bitmaps().RebuildFilterBitmap();
     cursor_.RepositionCurrentRecord();
 }
 
@@ -209,9 +210,9 @@ void TCursorFilters::UpdateFilter(TFilter& filter) {
     TExpOperator mode = eoNOTDEFINED;
     bool allSet = false;
     if (cursor_.HasRange()) {
-        cursor_.UpdateRangeBitmap();
-        bitmap.SetNumOfBits(cursor_.rangeBitmap_.NumOfBits());
-        bitmap.Assign(cursor_.rangeBitmap_);
+        cursor_.Bitmaps().UpdateRangeBitmap();
+        bitmap.SetNumOfBits(cursor_.Bitmaps().RangeBitmap().NumOfBits());
+        bitmap.Assign(cursor_.Bitmaps().RangeBitmap());
         mode = eoAND;
     } else {
         bitmap.SetNumOfBits(cursor_.filterBitmap_.NumOfBits());

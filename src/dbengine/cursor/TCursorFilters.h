@@ -1,7 +1,7 @@
 // The filter list of one cursor: adding, activating, dropping and resetting
 // filters, parsing and checking filter texts, and deciding one record. The
 // cursor keeps the bitmaps the active filters make and navigates by them
-// (TDataCursor_FilterUpkeep.cpp); this list says which filters there are.
+// (TFilterBitmaps.h); this list says which filters there are.
 //
 // A filter's handle is the TFilter itself, owned by the list until it is
 // dropped; a null handle means every filter where the operation allows it.

@@ -13,6 +13,7 @@
 #include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TFilterBitmaps.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TIndexNavigator.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
@@ -44,6 +45,7 @@ TDataCursor::TDataCursor(TDataDirectory& directory, bool noRemoteHandle)
     header_ = std::make_unique<TCursorHeader>(*this);
     filters_ = std::make_unique<TCursorFilters>(*this);
     navigator_ = std::make_unique<TIndexNavigator>(*this);
+    bitmaps_ = std::make_unique<TFilterBitmaps>(*this);
     RegisterTableFiles();
     // A cursor of a remote session has its twin on the server (request 140).
     if (directory_.Session().IsRemote()) remote_ = std::make_unique<TRemoteCursor>(*this, noRemoteHandle);
@@ -302,7 +304,7 @@ void TDataCursor::Resynchronise() {
     // Another session may have changed the index definitions with the keys.
     ClearKeyInformation();
     if (IndexOrder()) InternalUpdateKeyInformation();
-    RefreshFilters();
+    Bitmaps().RefreshFilters();
     RepositionCurrentRecord();
 }
 

@@ -53,6 +53,7 @@ class TConstantKeyRange;
 class TCursorBlobs;
 class TCursorCallbacks;
 class TCursorFilters;
+class TFilterBitmaps;
 class TIndexNavigator;
 class TIndexTreeWriter;
 class TRecordWriter;
@@ -470,24 +471,8 @@ class TDataCursor : public TSafeObject,
     bool GetBitmapNavigation() const { return bitmapNavigation_; }
     int32_t GetFilteredRecordCount() const { return filteredRecordCount_; }
     const TRecordsBitmap& GetFilterBitmap() const { return filterBitmap_; }
-
-    // --- Filtered navigation upkeep (TDataCursor_FilterUpkeep.cpp) -------------------
-    void UpdateRangeBitmap();
-    void UpdateAllFilters();
-    void RebuildFilterBitmap();
-    bool VerifyRecordInSet(int32_t recordNumber, const uint8_t* record);
-    void UpdateRecordInBitmap(int32_t recordNumber, const uint8_t* record);
-    void DeleteRecordInBitmap(int32_t recordNumber);
-    // After a change seen by change detection, and after this cursor's own writes.
-    void RefreshFilters();
-    void RefreshFilterUpdate(int32_t recordNumber, const uint8_t* record);
-    void RefreshFilterDelete(int32_t recordNumber);
-
-    // --- Walks that make bitmaps (TDataCursor_FilterWalks.cpp) -----------------------
-    // Reads records: fresh mode decides every record, eoAND only the set bits.
-    void NavigateNonIndexedRecords(TRecordsBitmap& bitmap, TExpToken* token, TExpOperator mode,
-                                   TFilterCallback* callback, int32_t tag);
-    void NavigateNonDeletedRecords(TRecordsBitmap& bitmap);
+    // Their upkeep, the range bitmap and the walks that make bitmaps (TFilterBitmaps.h).
+    TFilterBitmaps& Bitmaps() { return *bitmaps_; }
 
     // The current index position, restored when the scope ends.
     class TIndexPosSaver;
@@ -497,9 +482,6 @@ class TDataCursor : public TSafeObject,
     static constexpr size_t kMaxKeyBufferSize = kMaxKeySize;
     // Ranges of the current index's keys from a filter's constants; made on first use.
     TConstantKeyRange& KeyRange() { return keyRange_ ? *keyRange_ : MakeKeyRange(); }
-    // Records whose keys in the current index lie between low and high.
-    void NavigateIndexedRecords(const uint8_t* low, const uint8_t* high, TRecordsBitmap& bitmap);
-    int32_t CountIndexedRecords(const uint8_t* low, const uint8_t* high);
     // The seeks' leaf and branch copies and the record windows of scans
     // (TSeekCache.h): key-range walks that collect record numbers, a join's
     // record reads by number, and the scan window switches.
@@ -617,8 +599,6 @@ class TDataCursor : public TSafeObject,
     std::unique_ptr<TRecord> oldRecord_;
     std::unique_ptr<TRecord> workRecord_;
     std::unique_ptr<TRecord> compareRecord_;
-    // The record a filter walk reads through the window, made on first use.
-    std::unique_ptr<TRecord> walkRecord_;
 
     // Position: the current slot in physical order, 0 off the set.
     uint8_t indexPos_ = kNoIndexPos;
@@ -685,11 +665,11 @@ class TDataCursor : public TSafeObject,
     friend class TCursorFilters;
     std::unique_ptr<TCursorFilters> filters_;
     int32_t filteredRecordCount_ = 0;
+    // The filter bitmaps' upkeep, made with the cursor.
+    friend class TFilterBitmaps;
+    std::unique_ptr<TFilterBitmaps> bitmaps_;
     // Ranges of the current index restrict the set once they exist.
     bool HasRange() const { return rangeActive_; }
-    // Sets or clears the record's bit in the range bitmap; whether it is in the range.
-    bool UpdateRecordInRange(int32_t recordNumber, const uint8_t* record);
-    TRecordsBitmap rangeBitmap_;
     // Switches the current index for the optimizer and the bitmap walks.
     void SelectFilterIndex(uint8_t position) { InternalSetIndexPos(position); }
     // The optimizer and the key ranges work on the current index.
@@ -697,16 +677,8 @@ class TDataCursor : public TSafeObject,
     friend class TConstantKeyRange;
     std::unique_ptr<TConstantKeyRange> keyRange_;
     TConstantKeyRange& MakeKeyRange();
-    // Visits records 1 to the bitmap's size, or only its set bits; deleted ones
-    // have their bits cleared, the others go to visit(number, record image).
-    // inPlace: visit reads no more than the cursor's fields of the image, which
-    // it may then be given in the read window itself.
-    template <typename Visit>
-    void WalkRecords(TRecordsBitmap& bitmap, bool everyRecord, Visit visit, bool inPlace = false);
-    bool TryNavigateIndexedRecords(const uint8_t* low, const uint8_t* high, TRecordsBitmap& bitmap);
-    bool TryCountIndexedRecords(const uint8_t* low, const uint8_t* high, int32_t& count);
     // Two keys of the current index over its key length, in index order.
-    int CompareRangeKeys(const uint8_t* a, const uint8_t* b);
+    int CompareRangeKeys(const uint8_t* a, const uint8_t* b) { return CompareKeys(a, b, keySize_); }
 };
 
 }  // namespace qdb

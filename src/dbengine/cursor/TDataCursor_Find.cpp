@@ -14,6 +14,7 @@
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TFilterBitmaps.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
@@ -265,7 +266,7 @@ void TDataCursor::SetRange(bool isKey, const uint8_t* begin, int32_t beginFieldC
     BuildRangeKey(isKey, end, endFieldCount, true, endRangeKey_);
     rangeActive_ = true;
     UpdateRange();
-    RefreshFilters();
+    Bitmaps().RefreshFilters();
     // The bounds were just found in this operation: the current record only
     // takes its place among them.
     VerifyRecordPosition();
@@ -278,7 +279,7 @@ void TDataCursor::ResetRange() {
     TReadOperation operation(*this);
     CancelRange();
     UpdateRange();
-    RefreshFilters();
+    Bitmaps().RefreshFilters();
     RepositionCurrentRecord();
 }
 

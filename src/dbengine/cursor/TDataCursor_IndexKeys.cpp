@@ -11,6 +11,7 @@
 #include "dbengine/core/FieldCompare.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TFilterBitmaps.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
@@ -114,7 +115,7 @@ void TDataCursor::SetIndexPos(uint8_t index) {
     CancelRange();
     InternalSetIndexPos(index);
     // The filters' bitmaps were limited to the range that is gone.
-    if (hadRange) RefreshFilters();
+    if (hadRange) Bitmaps().RefreshFilters();
     if (currentPage_) currentPage_->Initialize(index);
     currentKeyPos_ = currentKeyNumber_ = 0;
     if (onRecord) {

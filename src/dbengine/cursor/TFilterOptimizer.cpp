@@ -11,6 +11,7 @@
 #include "dbengine/core/FieldCompare.h"
 #include "dbengine/cursor/TConstantKeyRange.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TFilterBitmaps.h"
 #include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TPage.h"
@@ -284,7 +285,7 @@ int32_t TFilterOptimizer::GetOptimizationCount(TExpOperator op, TExpToken* field
         std::vector<uint8_t> low(key), high(TDataCursor::kMaxKeyBufferSize, 0);
         ranges.BuildRangeFromConstant(rangeOp, type, keySize, partial, low.data(), high.data(), blank,
                                       keepBlanks);
-        return cursor_.CountIndexedRecords(low.data(), high.data());
+        return cursor_.Bitmaps().CountIndexedRecords(low.data(), high.data());
     };
     if (op == eoNE && !blank) {
         if (partialLength == 0) return count(eoLT, 0, true) + count(eoGT, 0, true);

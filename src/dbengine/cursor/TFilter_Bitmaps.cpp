@@ -10,6 +10,7 @@
 #include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TFilter.h"
+#include "dbengine/cursor/TFilterBitmaps.h"
 #include "dbengine/cursor/TFilterOptimizer.h"
 #include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
@@ -173,7 +174,7 @@ void TFilter::TakeRange(TRecordsBitmap& bitmap, TExpOperator op, uint8_t dataTyp
     std::vector<uint8_t> high(TDataCursor::kMaxKeyBufferSize, 0);
     Cursor.KeyRange().BuildRangeFromConstant(op, dataType, keySize, partialLength, low.data(), high.data(),
                                              blank, keepBlanks);
-    Cursor.NavigateIndexedRecords(low.data(), high.data(), bitmap);
+    Cursor.Bitmaps().NavigateIndexedRecords(low.data(), high.data(), bitmap);
     if (dataType != NativeType::String || blank || (op != eoGT && op != eoLT)) return;
     // The text range still holds the keys equal to the constant.
     TRecordsBitmap equal;
@@ -270,18 +271,18 @@ void TFilter::BuildIndexedRangeBitmap(TRecordsBitmap& bitmap, TExpOperator op, T
         return TakeOutside(bitmap, type, keySize, low.data(), lowBlank, high.data(), highBlank);
     Cursor.KeyRange().BuildRangeFromConstant(eoBETWEEN, type, keySize, 0, low.data(), high.data(),
                                              lowBlank && highBlank, false);
-    Cursor.NavigateIndexedRecords(low.data(), high.data(), bitmap);
+    Cursor.Bitmaps().NavigateIndexedRecords(low.data(), high.data(), bitmap);
 }
 
 // --- By reading records ---------------------------------------------------------------------------
 
 void TFilter::BuildNonIndexedBitmap(TRecordsBitmap& bitmap, TExpToken* token, TFilterCallback* callback,
                                     int32_t tag, TExpOperator mode) {
-    Cursor.NavigateNonIndexedRecords(bitmap, token, mode, callback, tag);
+    Cursor.Bitmaps().NavigateNonIndexedRecords(bitmap, token, mode, callback, tag);
 }
 
 void TFilter::BuildNonDeletedBitmap(TRecordsBitmap& bitmap) {
-    Cursor.NavigateNonDeletedRecords(bitmap);
+    Cursor.Bitmaps().NavigateNonDeletedRecords(bitmap);
 }
 
 }  // namespace qdb

@@ -24,6 +24,7 @@
 #include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TIndexNavigator.h"
+#include "dbengine/cursor/TFilterBitmaps.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TSeekCache.h"
@@ -314,7 +315,7 @@ int32_t TRecordWriter::AppendBody(uint8_t* record, bool reposition, bool compute
         }
     }
     scope.EndJournal();
-    if (reposition) cursor_.RefreshFilterUpdate(number, cursor_.currentRecord_->Data());
+    if (reposition) cursor_.Bitmaps().RefreshFilterUpdate(number, cursor_.currentRecord_->Data());
     if (!reposition || !PlaceOnAppendedKey(number)) RepositionAfterWrite(reposition);
     return number;
 }
@@ -472,7 +473,7 @@ void TRecordWriter::ModifyBody(uint8_t* record, bool unlockAfterwards, bool repo
     // The lock a pessimistic edit took when it began.
     if (pessimistic && unlockAfterwards && cursor_.LocksTable() && cursor_.dataTable_->RecordIsLocked(number))
         cursor_.UnlockRecord(number);
-    if (reposition) cursor_.RefreshFilterUpdate(number, cursor_.currentRecord_->Data());
+    if (reposition) cursor_.Bitmaps().RefreshFilterUpdate(number, cursor_.currentRecord_->Data());
     // With no key changed and no filter to leave, the cursor already stands
     // where a reposition would put it, on the record just written.
     const bool inPlace =
@@ -555,7 +556,7 @@ void TRecordWriter::DeleteBody(uint8_t* record, bool reposition) {
         }
     }
     scope.EndJournal();
-    if (reposition) cursor_.RefreshFilterDelete(number);
+    if (reposition) cursor_.Bitmaps().RefreshFilterDelete(number);
     RepositionAfterWrite(reposition);
 }
 

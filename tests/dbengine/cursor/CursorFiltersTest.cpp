@@ -6,6 +6,7 @@
 
 #include "FilterTestSupport.h"
 #include "dbengine/cursor/TCursorFilters.h"
+#include "dbengine/cursor/TFilterBitmaps.h"
 
 using namespace qdb;
 using namespace qdb::filtertest;
@@ -178,17 +179,17 @@ TEST_F(CursorFilters, OwnWritesKeepTheBitmapsCurrent) {
     ASSERT_EQ(cursor->GetFilteredRecordCount(), 10);
     // Appended: one passes, one does not.
     int32_t slot = Store(*cursor, 21, "Åke");
-    cursor->RefreshFilterUpdate(slot, Image(*cursor, 21, "Åke").data());
+    cursor->Bitmaps().RefreshFilterUpdate(slot, Image(*cursor, 21, "Åke").data());
     slot = Store(*cursor, 22, "Öljy");
-    cursor->RefreshFilterUpdate(slot, Image(*cursor, 22, "Öljy").data());
+    cursor->Bitmaps().RefreshFilterUpdate(slot, Image(*cursor, 22, "Öljy").data());
     // Changed into and out of the set.
     ChangeSlot(*cursor, 2, Image(*cursor, 2, "Åke").data());
-    cursor->RefreshFilterUpdate(2, Image(*cursor, 2, "Åke").data());
+    cursor->Bitmaps().RefreshFilterUpdate(2, Image(*cursor, 2, "Åke").data());
     ChangeSlot(*cursor, 3, Image(*cursor, 33, "Åke").data());
-    cursor->RefreshFilterUpdate(3, Image(*cursor, 33, "Åke").data());
+    cursor->Bitmaps().RefreshFilterUpdate(3, Image(*cursor, 33, "Åke").data());
     // Deleted.
     FreeSlot(*cursor, 5);
-    cursor->RefreshFilterDelete(5);
+    cursor->Bitmaps().RefreshFilterDelete(5);
     EXPECT_EQ(Values(*cursor, true), (std::vector<int32_t>{1, 2, 7, 9, 11, 13, 15, 17, 19, 21}));
     EXPECT_EQ(Values(*cursor, false), (std::vector<int32_t>{1, 2, 7, 9, 11, 13, 15, 17, 19, 21}));
     EXPECT_EQ(cursor->GetFilteredRecordCount(), 10);
@@ -221,7 +222,7 @@ TEST_F(CursorFilters, CurrentRecordThatLeavesTheSetIsLeft) {
     ASSERT_EQ(cursor->GetNextRecord(buffer.data()), 0);
     ASSERT_EQ(cursor->GetNextRecord(buffer.data()), 0);
     ChangeSlot(*cursor, 2, Image(*cursor, 50, "Öljy").data());
-    cursor->RefreshFilterUpdate(2, Image(*cursor, 50, "Öljy").data());
+    cursor->Bitmaps().RefreshFilterUpdate(2, Image(*cursor, 50, "Öljy").data());
     ASSERT_EQ(cursor->GetNextRecord(buffer.data()), 0);
     int32_t value = 0;
     bool isNull;

@@ -5,6 +5,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TFilterBitmaps.h"
 #include "dbengine/cursor/TSeekCache.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TRecord.h"
@@ -52,38 +53,40 @@ constexpr int32_t kFilterWalkWindowBytes = 262144;
 }  // namespace
 
 template <typename Visit>
-void TDataCursor::WalkRecords(TRecordsBitmap& bitmap, bool everyRecord, Visit visit, bool inPlace) {
-    const int32_t heldBefore = readLocks_;
+void TFilterBitmaps::WalkRecords(TRecordsBitmap& bitmap, bool everyRecord, Visit visit, bool inPlace) {
+    const int32_t heldBefore = cursor_.readLocks_;
     {
-        TWalkState state(indexPos_, currentPhysicalRecord_, bitmapNavigation_);
+        TWalkState state(cursor_.indexPos_, cursor_.currentPhysicalRecord_, cursor_.bitmapNavigation_);
         const int32_t size = bitmap.NumOfBits();
         const int32_t toVisit = everyRecord ? size : bitmap.GetTotalBitsSet();
         const int32_t cadence =
-            std::max<int32_t>(1, toVisit / std::max<int32_t>(1, Engine().TableMaxReadLockCount));
+            std::max<int32_t>(1, toVisit / std::max<int32_t>(1, cursor_.Engine().TableMaxReadLockCount));
         int32_t visited = 0;
         int32_t number = 0;
         // Inside a transaction blocks may be written before it ends: the cache alone answers there.
-        const bool windowed = !remote_ && dataTable_ && !InCachedUpdates && !GetInTransaction();
-        if (windowed && !walkRecord_) walkRecord_ = CreateRecord();
+        const bool windowed =
+            !cursor_.remote_ && cursor_.dataTable_ && !cursor_.InCachedUpdates && !cursor_.GetInTransaction();
+        if (windowed && !walkRecord_) walkRecord_ = cursor_.CreateRecord();
         // The window's image is the record's own where it is stored whole and in the clear.
-        TDataFile* file = windowed ? &DataFile() : nullptr;
-        inPlace = inPlace && file && !file->GetEncrypted() && file->GetRecordSize() >= int32_t(recordSize_);
+        TDataFile* file = windowed ? &cursor_.DataFile() : nullptr;
+        inPlace =
+            inPlace && file && !file->GetEncrypted() && file->GetRecordSize() >= int32_t(cursor_.recordSize_);
         // A window left from before may predate another workstation's writes: the
         // walk's first read asks the file again, as a miss of the cache does.
-        seekCache_->ForgetSeekWindow();
+        TSeekCache& seeks = *cursor_.seekCache_;
+        seeks.ForgetSeekWindow();
         try {
             while (everyRecord ? ++number <= size : bitmap.GetNextBitsSet(number, 1)) {
-                currentPhysicalRecord_ = number;
+                cursor_.currentPhysicalRecord_ = number;
                 const uint8_t* image = nullptr;
                 if (inPlace) {
                     // A cached block may be newer than the file: the cache answers for it.
                     if (number <= file->GetIOBlocksUsed() && file->CachedBuffer(number) == nullptr &&
-                        (seekCache_->SeekWindowHolds(number) ||
-                         seekCache_->FillSeekWindow(number, kFilterWalkWindowBytes)))
-                        image = seekCache_->SeekWindowSlot(number, file->GetIOBlockSize());
-                } else if (windowed &&
-                           seekCache_->ReadWindowRecord(number, *walkRecord_, kFilterWalkWindowBytes,
-                                                        seekCache_->SeekWindowHolds(number))) {
+                        (seeks.SeekWindowHolds(number) ||
+                         seeks.FillSeekWindow(number, kFilterWalkWindowBytes)))
+                        image = seeks.SeekWindowSlot(number, file->GetIOBlockSize());
+                } else if (windowed && seeks.ReadWindowRecord(number, *walkRecord_, kFilterWalkWindowBytes,
+                                                              seeks.SeekWindowHolds(number))) {
                     image = walkRecord_->Data();
                 }
                 if (image) {
@@ -91,37 +94,38 @@ void TDataCursor::WalkRecords(TRecordsBitmap& bitmap, bool everyRecord, Visit vi
                         bitmap.ClearBit(number);
                     else
                         visit(number, image);
-                    if (++visited % cadence == 0) ReleaseReadLocksTo(heldBefore);
+                    if (++visited % cadence == 0) cursor_.ReleaseReadLocksTo(heldBefore);
                     continue;
                 }
                 TRecord* record = nullptr;
-                while (!GetRecord(number, true, kDirectionForward, record, false)) {
+                while (!cursor_.GetRecord(number, true, kDirectionForward, record, false)) {
                 }
                 {
-                    TRecordHold hold(*this, record);
+                    TRecordHold hold(cursor_, record);
                     if (record->GetStatus() == kRecordDeleted)
                         bitmap.ClearBit(number);
                     else
                         visit(number, record->Data());
                 }
-                if (++visited % cadence == 0) ReleaseReadLocksTo(heldBefore);
+                if (++visited % cadence == 0) cursor_.ReleaseReadLocksTo(heldBefore);
             }
         } catch (...) {
-            ReleaseReadLocksTo(heldBefore);
+            cursor_.ReleaseReadLocksTo(heldBefore);
             throw;
         }
     }
-    filters_->CheckForActiveFilters();
-    ReleaseReadLocksTo(heldBefore);
+    cursor_.filters_->CheckForActiveFilters();
+    cursor_.ReleaseReadLocksTo(heldBefore);
 }
 
-void TDataCursor::NavigateNonIndexedRecords(TRecordsBitmap& bitmap, TExpToken* token, TExpOperator mode,
-                                            TFilterCallback* callback, int32_t tag) {
+void TFilterBitmaps::NavigateNonIndexedRecords(TRecordsBitmap& bitmap, TExpToken* token, TExpOperator mode,
+                                               TFilterCallback* callback, int32_t tag) {
     const bool fresh = mode != eoAND;
     if (fresh) bitmap.SetBits();
     // Typed tests where they cover the tree: the same answers without a
     // field copy and a tree walk per record.
-    const std::unique_ptr<TTypedFilter> typed = callback ? nullptr : filters_->PrepareTypedFilter(token);
+    const std::unique_ptr<TTypedFilter> typed =
+        callback ? nullptr : cursor_.filters_->PrepareTypedFilter(token);
     if (typed) {
         WalkRecords(
             bitmap, fresh,
@@ -132,11 +136,11 @@ void TDataCursor::NavigateNonIndexedRecords(TRecordsBitmap& bitmap, TExpToken* t
         return;
     }
     WalkRecords(bitmap, fresh, [&](int32_t number, const uint8_t* record) {
-        filters_->EvaluateFilterForRecord(record, number, callback, tag, token, bitmap);
+        cursor_.filters_->EvaluateFilterForRecord(record, number, callback, tag, token, bitmap);
     });
 }
 
-void TDataCursor::NavigateNonDeletedRecords(TRecordsBitmap& bitmap) {
+void TFilterBitmaps::NavigateNonDeletedRecords(TRecordsBitmap& bitmap) {
     WalkRecords(bitmap, false, [](int32_t, const uint8_t*) {});
 }
 
