@@ -188,6 +188,7 @@ void TDataCursor::FreeRecordBuffers() {
     oldRecord_.reset();
     workRecord_.reset();
     compareRecord_.reset();
+    bitmaps_->ForgetWalkRecord();
 }
 
 void TDataCursor::CloseCursor(bool discard) {

@@ -45,6 +45,8 @@ class TFilterBitmaps {
     void RefreshFilterDelete(int32_t recordNumber);
     // As UpdateRangeBitmap last left it; a filter with a range starts from it.
     const TRecordsBitmap& RangeBitmap() const { return rangeBitmap_; }
+    // The walk record is sized for the table the cursor had open.
+    void ForgetWalkRecord() { walkRecord_.reset(); }
 
     // --- Record walks (TFilterBitmaps_Walks.cpp) ----------------------------------------
     // Reads records: fresh mode decides every record, eoAND only the set bits.

@@ -233,6 +233,43 @@ TEST_F(CursorFilters, CurrentRecordThatLeavesTheSetIsLeft) {
     EXPECT_EQ(value, 1);
 }
 
+
+// A walk's record is the table's: a cursor opened again on a table with longer
+// records reads them whole, not to the length of the table it walked before.
+TDataCursor* g_walked = nullptr;
+bool LateNumberAbove15(int32_t, int32_t, const uint8_t* record, int32_t) {
+    int32_t n = 0;
+    bool isNull = false;
+    g_walked->GetField(2, record, &n, isNull);
+    return n > 15;
+}
+TEST_F(CursorFilters, AWalkAfterReopeningOnAWiderTableReadsItsWholeRecords) {
+    g_walked = cursor.get();
+    // A callback filter is shown each record copied out of the read window.
+    auto add = [&](TFilterCallback* callback) {
+        return cursor->Filters().AddFilter(0, nullptr, nullptr, false, callback, false, true, false, false);
+    };
+    cursor->Filters().ActivateFilter(add([](int32_t, int32_t, const uint8_t*, int32_t) { return true; }));
+    EXPECT_EQ(cursor->GetFilteredRecordCount(), 20);
+    cursor->Filters().DropAllFilters();
+    // The first table stays open elsewhere, so its files stay as they were.
+    std::unique_ptr<TDataCursor> other = Open("kassa");
+    cursor->CloseCursor();
+    Create("laaja", {Field(1, "NIMI", NativeType::String, 200), Field(2, "N", NativeType::Integer)});
+    cursor->SetTableName("laaja");
+    cursor->OpenCursor();
+    for (int32_t n = 1; n <= 20; ++n) {
+        std::vector<uint8_t> image(cursor->GetRecordSize());
+        cursor->PutField(1, image.data(), "x");
+        cursor->PutField(2, image.data(), &n);
+        StoreRecord(*cursor, image.data());
+    }
+    // Opened again, the records come from the file rather than the cache.
+    cursor->CloseCursor();
+    cursor->OpenCursor();
+    cursor->Filters().ActivateFilter(add(LateNumberAbove15));
+    EXPECT_EQ(cursor->GetFilteredRecordCount(), 5);
+}
 }  // namespace
 
 namespace {
