@@ -13,6 +13,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TCachedUpdates.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
@@ -20,6 +21,10 @@
 #include "dbengine/util/AnsiCase.h"
 
 namespace qdb {
+
+TRemoteCursorRequests& TRemoteCursorForwarder::RemoteRequests() const {
+    return *cursor_.GetRemote();
+}
 
 void TRemoteCursorForwarder::OpenRemoteCursor(bool infoReceived) {
     TRemoteCursorRequests& r = *cursor_.remote_;

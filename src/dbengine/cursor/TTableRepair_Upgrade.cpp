@@ -20,6 +20,7 @@
 #include "dbengine/core/TEngineFile.h"
 #include "dbengine/core/TFileRegistry.h"
 #include "dbengine/core/TableFileNames.h"
+#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TTableRepair.h"
 #include "dbengine/cursor/storage/TableFileHeaders.h"
