@@ -626,9 +626,9 @@ int32_t TQDBTable::GetPhysicalRecordCount() {
 
 int32_t TQDBTable::GetIndexPageSize() {
     DBFlagHold hold(*this, kFlagMaintenance);
-    if (handle_) return int32_t(handle_->GetIndexPageSize());
+    if (handle_) return int32_t(handle_->Header().GetIndexPageSize());
     if (tableName_.empty()) DatabaseError(STableNameMissing, this);
-    return int32_t(GetHandle(false, false)->GetIndexPageSize());
+    return int32_t(GetHandle(false, false)->Header().GetIndexPageSize());
 }
 
 std::string TQDBTable::GetFullTableName() {

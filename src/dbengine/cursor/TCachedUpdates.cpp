@@ -102,10 +102,11 @@ TDataCursor* TCachedUpdates::OpenCache() {
             cache.Exclusive = true;
             cache.NoTriggers = true;
             cache.ReadOnly = false;
+            TCursorHeader& source = cursor_.Header();
             TTableOperations(cache).CreateTable(
-                int32_t(cursor_.GetLocaleID()), cursor_.GetUserMajorVersion(), cursor_.GetUserMinorVersion(),
-                false, {}, cursor_.GetDescription(), int32_t(cursor_.GetIndexPageSize()),
-                cursor_.GetBlobFieldCount() > 0 ? int32_t(cursor_.GetBlobBlockSize()) : kMinBlobBlockSize,
+                int32_t(source.GetLocaleID()), source.GetUserMajorVersion(), source.GetUserMinorVersion(),
+                false, {}, source.GetDescription(), int32_t(source.GetIndexPageSize()),
+                cursor_.GetBlobFieldCount() > 0 ? int32_t(source.GetBlobBlockSize()) : kMinBlobBlockSize,
                 cursor_.GetLastAutoIncID(), true, fieldCount, fields.data(), uint8_t(kept - 1),
                 indexes.data(), false);
             cache.OpenCursor();
@@ -133,7 +134,7 @@ void TCachedUpdates::PopulateCache() {
         TTableOperations(cache).EmptyTable();
         if (TCachedUpdates* copy = cache.FindCachedUpdates()) copy->originalNumbers_.clear();
         TTableStream(cache).LoadFromStream(stream.data(), stream.size(), 1);
-        cache.SetLastAutoIncID(cursor_.GetLastAutoIncID());
+        cache.Header().SetLastAutoIncID(cursor_.GetLastAutoIncID());
     } catch (...) {
         cache.InCachedUpdates = true;
         throw;

@@ -181,7 +181,7 @@ int32_t TCursorBlobs::OpenBlob(uint16_t field, uint8_t* record, bool noRemoteReq
 // The record was rewritten since the image was read: when it is still the
 // same record, its chain is the one to read.
 void TCursorBlobs::RereadBlobOfRecord(TBlobBuffer& buffer, const TFieldDefinition& field, uint8_t* record) {
-    if (buffer.RecordNumber < 1 || buffer.RecordNumber > cursor_.GetPhysicalRecordsUsed())
+    if (buffer.RecordNumber < 1 || buffer.RecordNumber > cursor_.Header().GetPhysicalRecordsUsed())
         cursor_.Raise(QDB_KEYORRECDELETED);
     TRecord* stored = nullptr;
     while (!cursor_.GetRecord(buffer.RecordNumber, false, kDirectionNone, stored, false)) {
@@ -300,8 +300,8 @@ void TCursorBlobs::ReadBlob(TBlobBuffer& buffer, bool& changed) {
         buffer.Assign({});
         return;
     }
-    const int32_t blocksInFile = cursor_.GetPhysicalBlocksUsed();
-    const int32_t bufferSize = int32_t(cursor_.GetBlobBlockBufferSize());
+    const int32_t blocksInFile = cursor_.Header().GetPhysicalBlocksUsed();
+    const int32_t bufferSize = int32_t(cursor_.Header().GetBlobBlockBufferSize());
     if (buffer.FirstBlockNumber < 0 || buffer.FirstBlockNumber > blocksInFile) cursor_.Raise(QDB_MEMOCORRUPT);
     TBlockHold block(cursor_);
     TBlock* got = nullptr;
@@ -365,7 +365,7 @@ void TCursorBlobs::WriteBlob(TBlobBuffer& buffer) {
     TBlockHold block(cursor_);
     TBlock* got = nullptr;
     if (buffer.FirstBlockNumber != 0) {
-        if (buffer.FirstBlockNumber < 0 || buffer.FirstBlockNumber > cursor_.GetPhysicalBlocksUsed())
+        if (buffer.FirstBlockNumber < 0 || buffer.FirstBlockNumber > cursor_.Header().GetPhysicalBlocksUsed())
             cursor_.Raise(QDB_MEMOCORRUPT);
         while (!cursor_.GetBlock(buffer.FirstBlockNumber, false, 1, got)) {
         }
@@ -387,8 +387,8 @@ void TCursorBlobs::WriteBlob(TBlobBuffer& buffer) {
 // linked behind it for a later, longer value.
 void TCursorBlobs::FillBlobChain(TBlobBuffer& buffer, TBlock* first, std::span<const uint8_t> stored) {
     const int32_t size = int32_t(stored.size());
-    const int32_t bufferSize = int32_t(cursor_.GetBlobBlockBufferSize());
-    const int32_t blocksInFile = cursor_.GetPhysicalBlocksUsed();
+    const int32_t bufferSize = int32_t(cursor_.Header().GetBlobBlockBufferSize());
+    const int32_t blocksInFile = cursor_.Header().GetPhysicalBlocksUsed();
     TBlock* block = first;
     int32_t written = 0;
     try {
@@ -431,7 +431,7 @@ void TCursorBlobs::FillBlobChain(TBlobBuffer& buffer, TBlock* first, std::span<c
 
 void TCursorBlobs::RemoveBlob(TBlobBuffer& buffer) {
     if (buffer.FirstBlockNumber != 0) {
-        if (buffer.FirstBlockNumber < 0 || buffer.FirstBlockNumber > cursor_.GetPhysicalBlocksUsed())
+        if (buffer.FirstBlockNumber < 0 || buffer.FirstBlockNumber > cursor_.Header().GetPhysicalBlocksUsed())
             cursor_.Raise(QDB_MEMOCORRUPT);
         TBlockHold block(cursor_);
         TBlock* got = nullptr;
@@ -468,7 +468,7 @@ void TCursorBlobs::UpdateBlobSignatures(uint8_t* record, bool physical) {
     ForEachBlobField(cursor_, physical, [&](uint16_t, const TFieldDefinition& field) {
         TBlobBuffer* buffer = OpenBufferOf(field, record);
         if (!buffer || !buffer->Modified || buffer->OpenMode == kBlobOpenCopy) return;
-        buffer->BlobSignature = cursor_.GetNextBlobSignature();
+        buffer->BlobSignature = cursor_.Header().GetNextBlobSignature();
         WriteInt32LE(record + field.Offset + kBlobSignatureOffset, buffer->BlobSignature);
     });
 }

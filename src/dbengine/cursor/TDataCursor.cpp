@@ -13,6 +13,7 @@
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
+#include "dbengine/cursor/TRecordWriter.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TResultAppender.h"
 #include "dbengine/cursor/TSeekCache.h"
@@ -31,9 +32,11 @@ namespace qdb {
 TDataCursor::TDataCursor(TDataDirectory& directory, bool noRemoteHandle)
     : words_(std::make_unique<TWordIndex>(*this)),
       treeWriter_(std::make_unique<TIndexTreeWriter>(*this)),
+      recordWriter_(std::make_unique<TRecordWriter>(*this)),
       directory_(directory),
       blobs_(std::make_unique<TCursorBlobs>(*this)) {
     seekCache_ = std::make_unique<TSeekCache>(*this);
+    header_ = std::make_unique<TCursorHeader>(*this);
     RegisterTableFiles();
     // A cursor of a remote session has its twin on the server (request 140).
     if (directory_.Session().IsRemote())
@@ -150,8 +153,7 @@ void TDataCursor::OpenCursor(bool infoReceived, bool tableAttached) {
         bitmapNavigation_ = false;
         currentPage_ = std::make_unique<TPage>(IndexFile());
         ClearKeyInformation();
-        writeKey_.assign(kMaxKeySize, 0);
-        writeOldKey_.assign(kMaxKeySize, 0);
+        recordWriter_->ResetKeyBuffers();
         beginRangeKey_.assign(kMaxKeySize, 0);
         endRangeKey_.assign(kMaxKeySize, 0);
         rangeActive_ = false;

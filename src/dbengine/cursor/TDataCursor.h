@@ -28,6 +28,7 @@
 
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TableFileServices.h"
+#include "dbengine/cursor/TCursorHeader.h"
 #include "dbengine/cursor/TDataCursorTypes.h"
 #include "dbengine/cursor/TDataLossReport.h"
 #include "dbengine/cursor/TFilter.h"
@@ -52,6 +53,7 @@ class TCachedUpdates;
 class TConstantKeyRange;
 class TCursorBlobs;
 class TIndexTreeWriter;
+class TRecordWriter;
 class TResultAppender;
 class TSeekCache;
 class TWordIndex;
@@ -169,44 +171,26 @@ class TDataCursor : public TSafeObject,
     bool GetBlock(int32_t number, bool readAhead, int32_t blockCount, TBlock*& block);
     void PutBlock(TBlock* block);
 
-    int32_t GetNextFreeRecordNumber();
-    void SetNextFreeRecordNumber(int32_t number);
     // The chain head or a new slot at the end; the head moves on. Put the
     // record back when done.
     bool GetNextFreeRecord(TRecord*& record);
     // Marks the record deleted and pushes it on the free chain.
     void SetNextFreeRecord(TRecord* record);
-    int32_t GetNextFreePageNumber();
-    void SetNextFreePageNumber(int32_t number);
     // The chain head or a new page, zeroed for the active index (or as a data page).
     bool GetNextFreePage(TPage*& page);
     bool GetNextFreeDataPage(TPage*& page);
     // Pushes the page on the free chain with no keys.
     void SetNextFreePage(TPage* page);
-    int32_t GetRootPageNumber();
-    void SetRootPageNumber(int32_t number);
-    int32_t GetDataRootPageNumber();
-    void SetDataRootPageNumber(int32_t number);
     // False without a root (restart false) or when the read found the table
     // changed (restart true); QDB_INDEXCORRUPT for a root that is none or is empty.
     bool GetRootPage(TPage*& page, bool& restart);
     // False without a data root; QDB_INDEXCORRUPT when it is not a data page.
     bool GetDataRootPage(TPage*& page);
-    int32_t GetNextFreeBlockNumber();
-    void SetNextFreeBlockNumber(int32_t number);
     bool GetNextFreeBlock(TBlock*& block);
 
-    int32_t GetLastRecordID();
-    void SetLastRecordID(int32_t id);
-    // QDB_TABLEFULL after 2,147,483,647.
-    int32_t GetNextRecordID();
+    // The free-chain heads, roots, counters, file sizes and header values (TCursorHeader.h).
+    TCursorHeader& Header() { return *header_; }
     int32_t GetLastAutoIncID() override;
-    void SetLastAutoIncID(int32_t id);
-    int32_t GetLastBlobSignature();
-    void SetLastBlobSignature(int32_t signature);
-    int32_t GetNextBlobSignature();
-    uint32_t GetBlobBlockSize();
-    uint32_t GetBlobBlockBufferSize();
     int32_t GetBlobSignature(uint16_t fieldNumber, const uint8_t* record, bool physical);
     void PutBlobSignature(uint16_t fieldNumber, uint8_t* record, bool physical, int32_t signature);
 
@@ -397,6 +381,8 @@ class TDataCursor : public TSafeObject,
     void WalkPhysicalRecords(uint8_t* buffer, const std::function<TWalkScreen(const uint8_t*)>& screen,
                              const std::function<bool(int32_t)>& visit);
     void CancelRecord();
+    // The writes' own machinery (TRecordWriter.h).
+    TRecordWriter& RecordWriter() { return *recordWriter_; }
 
     // --- Find, locate, ranges --------------------------------------------------------
     // isKey: data is a key of the active index, else a record image.
@@ -423,7 +409,7 @@ class TDataCursor : public TSafeObject,
     int32_t GetRangeStart() const { return rangeStart_; }
     int32_t GetRangeEnd() const { return rangeEnd_; }
 
-    // --- Locks, flushing, sizes, header values ---------------------------------------
+    // --- Locks and flushing ----------------------------------------------------------
     // 0 locks the current record.
     void LockRecord(int32_t recordNumber);
     void UnlockRecord(int32_t recordNumber, bool localOnly = false);
@@ -448,25 +434,6 @@ class TDataCursor : public TSafeObject,
     void FlushBuffers(bool force, bool adjustCache, bool dataChanged, bool indexChanged, bool blobChanged);
     void FreeBuffers(bool adjustBufferCount, bool rereadHeaders, bool rereadIndexDefinitions);
     void FlushOSBuffers();
-    uint64_t GetTableSize();
-    uint64_t GetDataFileSize();
-    uint64_t GetIndexFileSize();
-    uint64_t GetBlobFileSize();
-    int32_t GetPhysicalRecordsUsed();
-    int32_t GetPhysicalPagesUsed();
-    int32_t GetPhysicalBlocksUsed();
-    uint32_t GetIndexPageSize();
-    uint32_t GetIndexPageBufferSize();
-    uint32_t GetLocaleID();
-    uint16_t GetUserMajorVersion();
-    uint16_t GetUserMinorVersion();
-    std::string GetVersionNum();
-    std::string GetDescription();
-    double GetLastUpdated();
-    bool GetEncrypted();
-    std::string GetPassword();
-    // The data file's header as stored, open or closed.
-    TDataHeader GetDataHeader();
     // Positions on the record where the other cursor of the table stands.
     void SetToDataCursor(TDataCursor& other);
     // Read and write locks this cursor holds on its table. The table's lock is
@@ -611,8 +578,6 @@ class TDataCursor : public TSafeObject,
     void ReleaseCountedLock(int32_t& count, void (TDataTable::*unlock)());
     void FreeRecordBuffers();
     std::string SourceName(const TFieldDefinition& field) const;
-    // The data file's header read from disk, for a closed cursor.
-    TDataHeader ReadClosedHeader();
 
     // Physical-order positioning.
     bool SlotInSet(int32_t number);
@@ -697,24 +662,9 @@ class TDataCursor : public TSafeObject,
     // The B-tree changes and their remembered paths, made with the cursor.
     std::unique_ptr<TIndexTreeWriter> treeWriter_;
 
-    // Record writes.
-    class TWriteScope;
-    class TIndexScope;
-    template <typename Body>
-    void RunRecordWrite(uint8_t errorKind, int32_t recordValue, uint8_t* record, Body body);
-    void FireTrigger(uint8_t kind, int32_t recordNumber, uint8_t* record, uint8_t* other);
-    void CheckUniqueKeys(const uint8_t* record, const uint8_t* compareTo);
-    int32_t AppendBody(uint8_t* record, bool reposition, bool computeHash, bool skipKeyCheck,
-                       bool keepAutoIncrement, bool keepOriginalNumber);
-    void ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposition, bool skipKeyCheck);
-    void DeleteBody(uint8_t* record, bool reposition);
-    bool FreeRunSlot(int32_t number, std::vector<uint8_t>& images, bool& blobsChanged);
-    void RemoveRunKeys(const std::vector<uint8_t>& images, size_t count);
-    // The delete under way removes the record this cursor was editing.
-    bool deleteEndsEdit_ = false;
-    void RepositionAfterWrite(bool reposition);
-    bool PlaceOnAppendedKey(int32_t number);
-    bool StaysOnLastKey();
+    // The record writes, made with the cursor.
+    friend class TRecordWriter;
+    std::unique_ptr<TRecordWriter> recordWriter_;
     // Never null: made with the cursor.
     std::unique_ptr<TSeekCache> seekCache_;
     // The run of result appends, made at the first.
@@ -795,9 +745,6 @@ class TDataCursor : public TSafeObject,
     // Key information of every index as last read, so that record writes can
     // switch index after index cheaply; emptied when definitions may change.
     std::array<TKeyInformation, kIndexDefinitionCount> keyInformation_;
-    // Key buffers of the record writes.
-    std::vector<uint8_t> writeKey_;
-    std::vector<uint8_t> writeOldKey_;
     bool rangeActive_ = false;
     std::vector<uint8_t> beginRangeKey_;
     std::vector<uint8_t> endRangeKey_;
@@ -805,9 +752,6 @@ class TDataCursor : public TSafeObject,
     int32_t rangeEnd_ = 0;
     // Set while a record write runs outside a transaction: before-images for its undo.
     TWriteJournal* journal_ = nullptr;
-    // The copy of the current record a write keeps for its undo, handed from
-    // write to write so that each does not allocate one of its own.
-    std::vector<uint8_t> spareUndoRecord_;
     int32_t requestedBlockCount_ = 1;
 
     std::vector<std::unique_ptr<TFieldDefinition>> fields_;
@@ -828,6 +772,9 @@ class TDataCursor : public TSafeObject,
     int32_t readLocks_ = 0;
     int32_t writeLocks_ = 0;
     std::unique_ptr<TCursorBlobs> blobs_;
+    // Made with the cursor.
+    friend class TCursorHeader;
+    std::unique_ptr<TCursorHeader> header_;
 
     // Filters: list order is evaluation order.
     std::vector<std::unique_ptr<TFilter>> filters_;

@@ -18,8 +18,8 @@ void TDataCursor::UpdateRangeBitmap() {
 }
 
 void TDataCursor::UpdateAllFilters() {
-    if (!bitmapNavigation_ || GetPhysicalRecordsUsed() < 1) return;
-    filterBitmap_.SetNumOfBits(GetPhysicalRecordsUsed());
+    if (!bitmapNavigation_ || Header().GetPhysicalRecordsUsed() < 1) return;
+    filterBitmap_.SetNumOfBits(Header().GetPhysicalRecordsUsed());
     UpdateRangeBitmap();
     for (const auto& filter : filters_)
         if (filter->Active) UpdateFilter(*filter);
@@ -27,7 +27,7 @@ void TDataCursor::UpdateAllFilters() {
 
 void TDataCursor::RebuildFilterBitmap() {
     if (!bitmapNavigation_) return;
-    const int32_t used = GetPhysicalRecordsUsed();
+    const int32_t used = Header().GetPhysicalRecordsUsed();
     if (used < 1) {
         filterBitmap_.SetNumOfBits(0);
         filteredRecordCount_ = 0;
@@ -61,7 +61,7 @@ void TDataCursor::RebuildFilterBitmap() {
 
 bool TDataCursor::UpdateRecordInRange(int32_t recordNumber, const uint8_t* record) {
     if (!HasRange()) return true;
-    rangeBitmap_.SetNumOfBits(GetPhysicalRecordsUsed());
+    rangeBitmap_.SetNumOfBits(Header().GetPhysicalRecordsUsed());
     if (recordNumber < 1 || recordNumber > rangeBitmap_.NumOfBits()) return false;
     std::vector<uint8_t> key(kMaxKeyBufferSize, 0);
     GetKeyValues(record, key.data());
@@ -74,7 +74,7 @@ bool TDataCursor::UpdateRecordInRange(int32_t recordNumber, const uint8_t* recor
 }
 
 bool TDataCursor::VerifyRecordInSet(int32_t recordNumber, const uint8_t* record) {
-    if (GetPhysicalRecordsUsed() < 1) return false;
+    if (Header().GetPhysicalRecordsUsed() < 1) return false;
     if (GetRecordStatus(record) == kRecordDeleted) {
         if (bitmapNavigation_) {
             if (HasRange() && recordNumber <= rangeBitmap_.NumOfBits()) rangeBitmap_.ClearBit(recordNumber);
@@ -96,15 +96,15 @@ bool TDataCursor::VerifyRecordInSet(int32_t recordNumber, const uint8_t* record)
 }
 
 void TDataCursor::UpdateRecordInBitmap(int32_t recordNumber, const uint8_t* record) {
-    if (!bitmapNavigation_ || GetPhysicalRecordsUsed() < 1) return;
-    filterBitmap_.SetNumOfBits(GetPhysicalRecordsUsed());
+    if (!bitmapNavigation_ || Header().GetPhysicalRecordsUsed() < 1) return;
+    filterBitmap_.SetNumOfBits(Header().GetPhysicalRecordsUsed());
     UpdateRecordInRange(recordNumber, record);
     for (const auto& filter : filters_)
         if (filter->Active) filter->UpdateRecord(recordNumber, record);
 }
 
 void TDataCursor::DeleteRecordInBitmap(int32_t recordNumber) {
-    if (!bitmapNavigation_ || GetPhysicalRecordsUsed() < 1) return;
+    if (!bitmapNavigation_ || Header().GetPhysicalRecordsUsed() < 1) return;
     if (HasRange() && recordNumber >= 1 && recordNumber <= rangeBitmap_.NumOfBits())
         rangeBitmap_.ClearBit(recordNumber);
     for (const auto& filter : filters_)

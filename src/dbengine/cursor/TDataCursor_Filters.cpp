@@ -199,8 +199,8 @@ void TDataCursor::ResetFilter(TFilter* handle, const uint8_t* record, void* call
 }
 
 void TDataCursor::UpdateFilter(TFilter& filter) {
-    if (!filter.Active || GetPhysicalRecordsUsed() < 1) return;
-    filterBitmap_.SetNumOfBits(GetPhysicalRecordsUsed());
+    if (!filter.Active || Header().GetPhysicalRecordsUsed() < 1) return;
+    filterBitmap_.SetNumOfBits(Header().GetPhysicalRecordsUsed());
     TRecordsBitmap& bitmap = *filter.Bitmap;
     TExpOperator mode = eoNOTDEFINED;
     bool allSet = false;

@@ -1,17 +1,12 @@
-// Locks through the cursor, flushing, sizes and header values.
+// Locks through the cursor and flushing.
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/RemoteRequestCodes.h"
-#include "dbengine/core/TBaseFile.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
-#include "dbengine/core/TEngineFile.h"
-#include "dbengine/core/TableFileNames.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
-#include "dbengine/cursor/storage/TBlobFile.h"
 #include "dbengine/cursor/storage/TDataFile.h"
-#include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 
 namespace qdb {
@@ -169,109 +164,6 @@ void TDataCursor::FlushOSBuffers() {
         return;
     }
     if (dataTable_) dataTable_->FlushOSBuffers();
-}
-
-// --- Sizes -----------------------------------------------------------------------------------
-
-uint64_t TDataCursor::GetTableSize() {
-    if (!isOpen_) return 0;
-    if (remote_) return TRemoteCursorForwarder(*this).RemoteTableSize();
-    return GetDataFileSize() + GetIndexFileSize() + GetBlobFileSize();
-}
-
-uint64_t TDataCursor::GetDataFileSize() {
-    if (remote_) return 0;
-    return dataTable_ ? uint64_t(DataFile().GetFileSize()) : 0;
-}
-
-uint64_t TDataCursor::GetIndexFileSize() {
-    if (remote_) return 0;
-    return dataTable_ && IndexFile().Opened() ? uint64_t(IndexFile().GetFileSize()) : 0;
-}
-
-uint64_t TDataCursor::GetBlobFileSize() {
-    if (remote_) return 0;
-    TBlobFile* blob = dataTable_ ? BlobFile() : nullptr;
-    return blob && blob->Opened() ? uint64_t(blob->GetFileSize()) : 0;
-}
-
-int32_t TDataCursor::GetPhysicalRecordsUsed() {
-    return dataTable_ ? DataFile().GetIOBlocksUsed() : 0;
-}
-
-int32_t TDataCursor::GetPhysicalPagesUsed() {
-    return dataTable_ && IndexFile().Opened() ? IndexFile().GetIOBlocksUsed() : 0;
-}
-
-int32_t TDataCursor::GetPhysicalBlocksUsed() {
-    TBlobFile* blob = dataTable_ ? BlobFile() : nullptr;
-    return blob && blob->Opened() ? blob->GetIOBlocksUsed() : 0;
-}
-
-// --- Header values: from the open table, or from the file of a closed cursor -------------------
-
-TDataHeader TDataCursor::ReadClosedHeader() {
-    if (remote_) return TRemoteCursorForwarder(*this).RemoteClosedHeader();
-    TEngineFile file(Engine());
-    file.InMemory = directory_.GetInMemory();
-    file.Name = directory_.GetDirectoryPath() + TableFileRoot(tableName_) + Engine().TableDataExtension;
-    file.ReadOnly = true;
-    file.OpenFile();
-    TDataHeader header;
-    {
-        TEngineFileLock lock(file);
-        file.Seek(0, kSeekFromStart);
-        file.Read(header.Bytes().data(), kTableHeaderSize);
-    }
-    file.CloseFile();
-    header.SetHeaderChanged(false);
-    return header;
-}
-
-uint32_t TDataCursor::GetIndexPageSize() {
-    return isOpen_ ? DataFile().GetIndexPageSize() : ReadClosedHeader().IndexPageSize();
-}
-
-uint32_t TDataCursor::GetIndexPageBufferSize() {
-    const uint32_t size = GetIndexPageSize();
-    return size > uint32_t(kIndexPageHeaderSize) ? size - kIndexPageHeaderSize : 0;
-}
-
-uint32_t TDataCursor::GetLocaleID() {
-    return isOpen_ ? localeID_ : ReadClosedHeader().LocaleID();
-}
-
-uint16_t TDataCursor::GetUserMajorVersion() {
-    return isOpen_ ? DataFile().GetUserMajorVersion() : ReadClosedHeader().UserMajorVersion();
-}
-
-uint16_t TDataCursor::GetUserMinorVersion() {
-    return isOpen_ ? DataFile().GetUserMinorVersion() : ReadClosedHeader().UserMinorVersion();
-}
-
-std::string TDataCursor::GetVersionNum() {
-    return TDataEngine::VersionToStr(isOpen_ ? DataFile().GetVersionNum() : ReadClosedHeader().VersionNum());
-}
-
-std::string TDataCursor::GetDescription() {
-    return isOpen_ ? DataFile().GetDescription() : ReadClosedHeader().Description();
-}
-
-double TDataCursor::GetLastUpdated() {
-    return isOpen_ ? DataFile().GetLastUpdated()
-                   : ReadClosedHeader().LastUpdated() + TDataHeader::LastUpdatedBias;
-}
-
-bool TDataCursor::GetEncrypted() {
-    return isOpen_ ? DataFile().GetEncrypted() : ReadClosedHeader().Encrypted();
-}
-
-std::string TDataCursor::GetPassword() {
-    return isOpen_ ? dataTable_->GetPassword() : std::string();
-}
-
-TDataHeader TDataCursor::GetDataHeader() {
-    return isOpen_ ? DataFile().GetHeader() : ReadClosedHeader();
 }
 
 void TDataCursor::SetToDataCursor(TDataCursor& other) {

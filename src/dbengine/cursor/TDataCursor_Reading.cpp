@@ -9,6 +9,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/PhysicalReadAhead.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TRecordWriter.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TSeekCache.h"
 #include "dbengine/cursor/storage/TDataFile.h"
@@ -139,7 +140,7 @@ void TDataCursor::SetToEnd() {
     // The descent may miss the cache and take the read lock; it goes again here.
     TReadOperation operation(*this);
     if (IndexOrder()) {
-        if (!StaysOnLastKey()) GotoLastIndexPosition();
+        if (!recordWriter_->StaysOnLastKey()) GotoLastIndexPosition();
         if (!(isBOF_ && isEOF_)) isEOF_ = true;
         if (currentRecord_) currentRecord_->Initialize(0);
         return;
@@ -301,7 +302,7 @@ int32_t TDataCursor::GetNumReadAheadBlocks(int32_t maximum, uint8_t /*direction*
 }
 
 int32_t TDataCursor::GetBlockCount(int32_t length, int32_t offset) {
-    const int32_t bufferSize = int32_t(GetBlobBlockBufferSize());
+    const int32_t bufferSize = int32_t(Header().GetBlobBlockBufferSize());
     if (length <= 0 || offset >= length || bufferSize <= 0) return 1;
     return (length - std::max(offset, 0) + bufferSize - 1) / bufferSize;
 }

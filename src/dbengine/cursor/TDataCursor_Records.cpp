@@ -51,9 +51,9 @@ void TDataCursor::ClearRecord(uint8_t* record) {
 
 void TDataCursor::SetRecordID(uint8_t* record, bool keep) {
     if (keep) {
-        SetLastRecordID(std::max(GetLastRecordID(), GetRecordID(record)));
+        Header().SetLastRecordID(std::max(Header().GetLastRecordID(), GetRecordID(record)));
     } else if (!KeepRecordIDs) {
-        PutRecordID(record, GetNextRecordID());
+        PutRecordID(record, Header().GetNextRecordID());
     }
 }
 
@@ -65,7 +65,7 @@ void TDataCursor::SetAutoIncFields(uint8_t* record, bool keepValues) {
         int32_t value = 0;
         InternalGetField(field, record, &value, isNull);
         if (keepValues) {
-            if (!isNull) SetLastAutoIncID(std::max(GetLastAutoIncID(), value));
+            if (!isNull) Header().SetLastAutoIncID(std::max(GetLastAutoIncID(), value));
             if (TDataSession* session = GetDataSession()) session->LastAutoIncValue = GetLastAutoIncID();
         } else if (isNull) {
             // Handing out a number again could meet a record that still has it.

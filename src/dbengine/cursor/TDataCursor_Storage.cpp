@@ -1,5 +1,5 @@
-// Records, pages and blocks through the table's caches; free chains, record
-// IDs, auto-increment values and BLOB signatures.
+// Records, pages and blocks through the table's caches, taken from and given
+// back to the free chains; the auto-increment value and BLOB signatures.
 #include <algorithm>
 
 #include "dbengine/core/EngineErrorCodes.h"
@@ -88,14 +88,6 @@ void TDataCursor::PutBlock(TBlock* block) {
 
 // --- Free chains -------------------------------------------------------------------------------
 
-int32_t TDataCursor::GetNextFreeRecordNumber() {
-    return DataFile().GetNextFreeRecordNumber();
-}
-
-void TDataCursor::SetNextFreeRecordNumber(int32_t number) {
-    DataFile().SetNextFreeRecordNumber(number);
-}
-
 bool TDataCursor::GetNextFreeRecord(TRecord*& record) {
     TDataFile& file = DataFile();
     const int32_t number = file.GetNextFreeRecordNumber();
@@ -127,20 +119,12 @@ void TDataCursor::SetNextFreeRecord(TRecord* record) {
     if (InCachedUpdates) return;
     // The stored head is 0 when the next free slot was the append position.
     record->SetNextFreeNumber(int32_t(DataFile().GetHeader().NextFreeRecordNumber()));
-    SetNextFreeRecordNumber(record->Number());
-}
-
-int32_t TDataCursor::GetNextFreePageNumber() {
-    return IndexFile().GetNextFreeNumber();
-}
-
-void TDataCursor::SetNextFreePageNumber(int32_t number) {
-    IndexFile().SetNextFreeNumber(number);
+    Header().SetNextFreeRecordNumber(record->Number());
 }
 
 bool TDataCursor::GetNextFreePage(TPage*& page) {
-    if (!GetPage(GetNextFreePageNumber(), page)) return false;
-    SetNextFreePageNumber(page->GetRightNumber());
+    if (!GetPage(Header().GetNextFreePageNumber(), page)) return false;
+    Header().SetNextFreePageNumber(page->GetRightNumber());
     page->Initialize(indexPos_);
     // A page taken from the chain or appended must reach the file.
     page->Dirty = true;
@@ -148,8 +132,8 @@ bool TDataCursor::GetNextFreePage(TPage*& page) {
 }
 
 bool TDataCursor::GetNextFreeDataPage(TPage*& page) {
-    if (!GetDataPage(GetNextFreePageNumber(), page)) return false;
-    SetNextFreePageNumber(page->GetRightNumber());
+    if (!GetDataPage(Header().GetNextFreePageNumber(), page)) return false;
+    Header().SetNextFreePageNumber(page->GetRightNumber());
     page->Initialize(kTextIndexNumber);
     page->Dirty = true;
     return true;
@@ -159,29 +143,13 @@ void TDataCursor::SetNextFreePage(TPage* page) {
     // The stored head is 0 when the next free page was the append position.
     page->SetRightNumber(int32_t(IndexFile().GetHeader().NextFree()));
     page->SetNumberOfKeys(0);
-    SetNextFreePageNumber(page->Number());
-}
-
-int32_t TDataCursor::GetRootPageNumber() {
-    return IndexFile().GetRootPageNumber(indexPos_);
-}
-
-void TDataCursor::SetRootPageNumber(int32_t number) {
-    IndexFile().SetRootPageNumber(indexPos_, number);
-}
-
-int32_t TDataCursor::GetDataRootPageNumber() {
-    return IndexFile().GetDataRootPageNumber(kTextIndexNumber);
-}
-
-void TDataCursor::SetDataRootPageNumber(int32_t number) {
-    IndexFile().SetDataRootPageNumber(kTextIndexNumber, number);
+    Header().SetNextFreePageNumber(page->Number());
 }
 
 bool TDataCursor::GetRootPage(TPage*& page, bool& restart) {
     page = nullptr;
     restart = false;
-    const int32_t root = GetRootPageNumber();
+    const int32_t root = Header().GetRootPageNumber();
     if (root == 0) return false;
     if (!GetPage(root, page)) {
         restart = true;
@@ -198,7 +166,7 @@ bool TDataCursor::GetRootPage(TPage*& page, bool& restart) {
 
 bool TDataCursor::GetDataRootPage(TPage*& page) {
     page = nullptr;
-    const int32_t root = GetDataRootPageNumber();
+    const int32_t root = Header().GetDataRootPageNumber();
     if (root == 0) return false;
     while (!GetDataPage(root, page)) {
     }
@@ -210,21 +178,9 @@ bool TDataCursor::GetDataRootPage(TPage*& page) {
     return true;
 }
 
-int32_t TDataCursor::GetNextFreeBlockNumber() {
-    TBlobFile* blobFile = BlobFile();
-    if (!blobFile) Raise(QDB_MEMOCORRUPT);
-    return blobFile->GetNextFreeNumber();
-}
-
-void TDataCursor::SetNextFreeBlockNumber(int32_t number) {
-    TBlobFile* blobFile = BlobFile();
-    if (!blobFile) Raise(QDB_MEMOCORRUPT);
-    blobFile->SetNextFreeNumber(number);
-}
-
 bool TDataCursor::GetNextFreeBlock(TBlock*& block) {
-    if (!GetBlock(GetNextFreeBlockNumber(), false, 1, block)) return false;
-    SetNextFreeBlockNumber(block->GetNextNumber());
+    if (!GetBlock(Header().GetNextFreeBlockNumber(), false, 1, block)) return false;
+    Header().SetNextFreeBlockNumber(block->GetNextNumber());
     block->Initialize(0);
     // A block taken from the chain or appended must reach the file.
     block->Dirty = true;
@@ -233,47 +189,9 @@ bool TDataCursor::GetNextFreeBlock(TBlock*& block) {
 
 // --- Counters ----------------------------------------------------------------------------------
 
-int32_t TDataCursor::GetLastRecordID() {
-    return DataFile().GetLastRecordID();
-}
-
-void TDataCursor::SetLastRecordID(int32_t id) {
-    DataFile().SetLastRecordID(id);
-}
-
-int32_t TDataCursor::GetNextRecordID() {
-    return DataFile().GetNextRecordID();
-}
-
 int32_t TDataCursor::GetLastAutoIncID() {
-    if (!isOpen_) return int32_t(ReadClosedHeader().LastAutoIncID());
+    if (!isOpen_) return int32_t(Header().ReadClosedHeader().LastAutoIncID());
     return DataFile().GetLastAutoIncID();
-}
-
-void TDataCursor::SetLastAutoIncID(int32_t id) {
-    DataFile().SetLastAutoIncID(id);
-}
-
-int32_t TDataCursor::GetLastBlobSignature() {
-    return DataFile().GetLastBlobSignature();
-}
-
-void TDataCursor::SetLastBlobSignature(int32_t signature) {
-    DataFile().SetLastBlobSignature(signature);
-}
-
-int32_t TDataCursor::GetNextBlobSignature() {
-    return DataFile().GetNextBlobSignature();
-}
-
-uint32_t TDataCursor::GetBlobBlockSize() {
-    if (!isOpen_) return ReadClosedHeader().BlobBlockSize();
-    return DataFile().GetBlobBlockSize();
-}
-
-uint32_t TDataCursor::GetBlobBlockBufferSize() {
-    const uint32_t size = GetBlobBlockSize();
-    return size > uint32_t(kBlobBlockHeaderSize) ? size - kBlobBlockHeaderSize : 0;
 }
 
 int32_t TDataCursor::GetBlobSignature(uint16_t fieldNumber, const uint8_t* record, bool physical) {

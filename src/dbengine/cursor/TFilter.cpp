@@ -44,7 +44,7 @@ void TFilter::Update(TExpOperator mode) {
 }
 
 bool TFilter::VerifyRecord(int32_t recordNumber, const uint8_t* record) {
-    const int32_t used = Cursor.GetPhysicalRecordsUsed();
+    const int32_t used = Cursor.Header().GetPhysicalRecordsUsed();
     if (Bitmap->NumOfBits() < used) Bitmap->SetNumOfBits(used);
     if (recordNumber < 1 || recordNumber > Bitmap->NumOfBits()) return false;
     Bitmap->SetBit(recordNumber);

@@ -78,7 +78,7 @@ bool TFilterOptimizer::ChangeToIndexForFields(uint16_t fieldNumber, bool caseIns
 
 void TFilterOptimizer::SetScanCost(TExpToken* token, bool useCosts) {
     if (!useCosts) return;
-    token->CostRecords = cursor_.GetPhysicalRecordsUsed();
+    token->CostRecords = cursor_.Header().GetPhysicalRecordsUsed();
     token->CostBytes = int64_t(token->CostRecords) * cursor_.GetPhysicalRecordSize();
 }
 
@@ -288,7 +288,7 @@ int32_t TFilterOptimizer::GetOptimizationCount(TExpOperator op, TExpToken* field
     };
     if (op == eoNE && !blank) {
         if (partialLength == 0) return count(eoLT, 0, true) + count(eoGT, 0, true);
-        return cursor_.GetPhysicalRecordsUsed() - count(eoNE, partialLength, false);
+        return cursor_.Header().GetPhysicalRecordsUsed() - count(eoNE, partialLength, false);
     }
     return count(op, partialLength, false);
 }

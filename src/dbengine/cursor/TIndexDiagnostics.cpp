@@ -69,12 +69,12 @@ static bool CopyPage(int32_t number, uint16_t keySize, PageCopy& copy, Get get, 
 }
 
 bool TIndexDiagnostics::VerifyIndexKey(const uint8_t* key, int32_t recordNumber) {
-    int32_t number = cursor_.GetRootPageNumber();
+    int32_t number = cursor_.Header().GetRootPageNumber();
     if (number == 0) return false;
     for (int32_t level = 0; level <= kMaxIndexLevels; ++level) {
         PageCopy page;
         try {
-            if (number < 1 || number > cursor_.GetPhysicalPagesUsed()) return false;
+            if (number < 1 || number > cursor_.Header().GetPhysicalPagesUsed()) return false;
             if (!CopyPage(
                     number, cursor_.keySize_, page,
                     [this](int32_t n, TPage*& p) { return cursor_.GetPage(n, p); },
@@ -108,7 +108,7 @@ bool TIndexDiagnostics::VerifyIndexKey(const uint8_t* key, int32_t recordNumber)
         const int32_t child = page.Numbers[size_t(position - 1)];
         PageCopy childPage;
         try {
-            if (child < 1 || child > cursor_.GetPhysicalPagesUsed()) return false;
+            if (child < 1 || child > cursor_.Header().GetPhysicalPagesUsed()) return false;
             if (!CopyPage(
                     child, cursor_.keySize_, childPage,
                     [this](int32_t n, TPage*& p) { return cursor_.GetPage(n, p); },
@@ -131,7 +131,7 @@ bool TIndexDiagnostics::VerifyNextIndexPage(int32_t number, const uint8_t* expec
     if (depth.TooDeep()) return false;
     PageCopy page;
     try {
-        if (number < 1 || number > cursor_.GetPhysicalPagesUsed()) return false;
+        if (number < 1 || number > cursor_.Header().GetPhysicalPagesUsed()) return false;
         if (!CopyPage(
                 number, cursor_.keySize_, page,
                 [this](int32_t n, TPage*& p) { return cursor_.GetPage(n, p); },
@@ -154,7 +154,7 @@ bool TIndexDiagnostics::VerifyNextIndexPage(int32_t number, const uint8_t* expec
         }
         return sum == expectedCount;
     }
-    const int32_t used = cursor_.GetPhysicalRecordsUsed();
+    const int32_t used = cursor_.Header().GetPhysicalRecordsUsed();
     for (int32_t record : page.Numbers)
         if (record < 1 || record > used) return false;
     return page.Keys == expectedCount;
@@ -166,7 +166,7 @@ std::string TIndexDiagnostics::DumpIndex(uint8_t index) {
     std::string text;
     try {
         cursor_.InternalSetIndexPos(index);
-        const int32_t root = cursor_.GetRootPageNumber();
+        const int32_t root = cursor_.Header().GetRootPageNumber();
         if (root != 0) text = DumpNextIndexPage(root, true);
     } catch (...) {
         cursor_.InternalSetIndexPos(previous);
@@ -180,7 +180,7 @@ std::string TIndexDiagnostics::DumpIndex(uint8_t index) {
 
 std::string TIndexDiagnostics::DumpNextIndexPage(int32_t number, bool recurse) {
     DepthGuard depth;
-    if (depth.TooDeep() || number < 1 || number > cursor_.GetPhysicalPagesUsed())
+    if (depth.TooDeep() || number < 1 || number > cursor_.Header().GetPhysicalPagesUsed())
         cursor_.Raise(QDB_INDEXCORRUPT);
     PageCopy page;
     if (!CopyPage(
@@ -223,7 +223,7 @@ void TIndexDiagnostics::GetIndexSpaceStats(uint8_t index, int32_t& branchPages, 
     const uint8_t previous = cursor_.indexPos_;
     try {
         cursor_.InternalSetIndexPos(index);
-        const int32_t root = cursor_.GetRootPageNumber();
+        const int32_t root = cursor_.Header().GetRootPageNumber();
         if (root != 0)
             GetNextIndexPageSpaceStats(root, branchPages, branchBytes, leafPages, leafBytes, leafKeys);
     } catch (...) {
@@ -239,7 +239,7 @@ void TIndexDiagnostics::GetNextIndexPageSpaceStats(int32_t number, int32_t& bran
                                                    int32_t& leafPages, int32_t& leafBytes,
                                                    int32_t& leafKeys) {
     DepthGuard depth;
-    if (depth.TooDeep() || number < 1 || number > cursor_.GetPhysicalPagesUsed())
+    if (depth.TooDeep() || number < 1 || number > cursor_.Header().GetPhysicalPagesUsed())
         cursor_.Raise(QDB_INDEXCORRUPT);
     PageCopy page;
     if (!CopyPage(
@@ -265,7 +265,7 @@ void TIndexDiagnostics::GetIndexFreeSpaceStats(uint8_t index, int32_t& branchPag
     const uint8_t previous = cursor_.indexPos_;
     try {
         cursor_.InternalSetIndexPos(index);
-        const int32_t root = cursor_.GetRootPageNumber();
+        const int32_t root = cursor_.Header().GetRootPageNumber();
         if (root != 0)
             GetNextIndexPageFreeSpaceStats(root, branchPages, branchFreeBytes, leafPages, leafFreeBytes);
     } catch (...) {
@@ -281,14 +281,14 @@ void TIndexDiagnostics::GetNextIndexPageFreeSpaceStats(int32_t number, int32_t& 
                                                        int32_t& branchFreeBytes, int32_t& leafPages,
                                                        int32_t& leafFreeBytes) {
     DepthGuard depth;
-    if (depth.TooDeep() || number < 1 || number > cursor_.GetPhysicalPagesUsed())
+    if (depth.TooDeep() || number < 1 || number > cursor_.Header().GetPhysicalPagesUsed())
         cursor_.Raise(QDB_INDEXCORRUPT);
     PageCopy page;
     if (!CopyPage(
             number, cursor_.keySize_, page, [this](int32_t n, TPage*& p) { return cursor_.GetPage(n, p); },
             [this](TPage* p) { cursor_.PutPage(p); }))
         cursor_.Raise(QDB_INDEXCORRUPT);
-    const int32_t area = int32_t(cursor_.GetIndexPageBufferSize());
+    const int32_t area = int32_t(cursor_.Header().GetIndexPageBufferSize());
     if (page.IsBranch()) {
         for (int32_t child : page.Numbers)
             GetNextIndexPageFreeSpaceStats(child, branchPages, branchFreeBytes, leafPages, leafFreeBytes);

@@ -83,7 +83,7 @@ void TIndexMaintenance::SizeNewIndex(TIndexDefinition& definition, bool primary,
             size += GetIndexedSize(*field) + 1;
         }
     }
-    if (count == 0 || size > kMaxKeySize || size > int32_t(cursor_.GetIndexPageBufferSize()) / 3)
+    if (count == 0 || size > kMaxKeySize || size > int32_t(cursor_.Header().GetIndexPageBufferSize()) / 3)
         cursor_.RaiseStructureError(QDB_INVALIDKEY, {}, name);
     if (primary) {
         definition.Name.clear();
@@ -130,8 +130,8 @@ void TIndexMaintenance::AddIndex(TIndexDefinition definition, bool primary, bool
         if (primary) {
             // The automatic index's pages go with it.
             cursor_.InternalSetIndexPos(0);
-            if (cursor_.IndexFile().GetAutoPrimaryIndex() && cursor_.GetRootPageNumber() != 0)
-                DeleteNextIndexPage(cursor_.GetRootPageNumber());
+            if (cursor_.IndexFile().GetAutoPrimaryIndex() && cursor_.Header().GetRootPageNumber() != 0)
+                DeleteNextIndexPage(cursor_.Header().GetRootPageNumber());
             cursor_.IndexFile().AddPrimaryIndex(definition);
         } else {
             cursor_.IndexFile().AddSecondaryIndex(definition);
@@ -224,7 +224,7 @@ void TIndexMaintenance::RemoveDuplicateRecord(int32_t number,
 void TIndexMaintenance::AddAutoPrimaryIndex() {
     cursor_.DataFile().SetRecordCount(0);
     std::vector<uint8_t> key(kMaxKeySize);
-    const int32_t used = cursor_.GetPhysicalRecordsUsed();
+    const int32_t used = cursor_.Header().GetPhysicalRecordsUsed();
     for (int32_t r = 1; r <= used; ++r) {
         cursor_.InternalSetIndexPos(kPhysicalIndexPos);
         // Read-ahead counts the slots from here on.
@@ -250,7 +250,7 @@ void TIndexMaintenance::DeleteNextIndexPage(int32_t number) {
 
 void TIndexMaintenance::FreeIndexTree(int32_t number, int32_t depth) {
     // A tree deeper than any index can grow, or a page outside the file, is damage.
-    if (depth >= kMaxIndexLevels || number < 1 || number > cursor_.GetPhysicalPagesUsed())
+    if (depth >= kMaxIndexLevels || number < 1 || number > cursor_.Header().GetPhysicalPagesUsed())
         cursor_.Raise(QDB_INDEXCORRUPT);
     std::vector<int32_t> children;
     TPage* page = nullptr;
@@ -273,7 +273,7 @@ void TIndexMaintenance::DeleteIndexByPos(uint8_t index, bool reAddAutoPrimary, b
     const bool wasAuto = index == 0 && cursor_.IndexFile().GetAutoPrimaryIndex();
     if (!wasAuto) {
         cursor_.InternalSetIndexPos(index);
-        const int32_t root = cursor_.GetRootPageNumber();
+        const int32_t root = cursor_.Header().GetRootPageNumber();
         if (root != 0) DeleteNextIndexPage(root);
     }
     cursor_.IndexFile().DeleteIndex(index, remove);

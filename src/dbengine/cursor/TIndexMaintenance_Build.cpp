@@ -95,7 +95,7 @@ class TIndexMaintenance::TIndexLevelWriter {
         if (!current_) return;
         if (pages_ == 1) {
             current_->SetPageType(leaves_ ? kPageRootLeaf : kPageRoot);
-            cursor_.SetRootPageNumber(current_->Number());
+            cursor_.Header().SetRootPageNumber(current_->Number());
             ClosePage();
             return;
         }
@@ -222,7 +222,7 @@ bool TIndexMaintenance::BuildNewIndex(uint8_t number, std::string_view name, boo
 // cannot be built is noted with its error, as the build by insertion meets it.
 void TIndexMaintenance::CollectNewIndexKeys(uint8_t number, TNewIndexKeys& keys) {
     keys.keySize = cursor_.keySize_;
-    keys.used = cursor_.GetPhysicalRecordsUsed();
+    keys.used = cursor_.Header().GetPhysicalRecordsUsed();
     const size_t expected = size_t(std::max(cursor_.GetTotalRecordCount(), 0));
     keys.bytes.reserve(expected * cursor_.keySize_);
     keys.records.reserve(expected);
@@ -312,7 +312,7 @@ bool TIndexMaintenance::InsertNewIndexKeys(uint8_t number, std::string_view name
     bool stopAsking = false;
     const bool unique = cursor_.IndexFile().GetIndexDefinition(number).Unique;
     std::vector<uint8_t> key(kMaxKeySize);
-    const int32_t used = cursor_.GetPhysicalRecordsUsed();
+    const int32_t used = cursor_.Header().GetPhysicalRecordsUsed();
     TBuildProgress progress(cursor_, used);
     for (int32_t r = 1; r <= used && continueBuild; ++r) {
         cursor_.InternalSetIndexPos(kPhysicalIndexPos);

@@ -23,7 +23,7 @@ void TIndexMaintenance::RebuildIndexesFromData() {
         for (uint8_t index = 0; index <= cursor_.GetIndexCount(); ++index) {
             cursor_.InternalSetIndexPos(index);
             // Another cursor of the table may have been first.
-            if (cursor_.GetRootPageNumber() != 0) continue;
+            if (cursor_.Header().GetRootPageNumber() != 0) continue;
             for (int32_t number = 1; number <= cursor_.DataFile().GetIOBlocksUsed(); ++number) {
                 TRecord* record = nullptr;
                 while (!cursor_.GetRecord(number, true, kDirectionForward, record, true)) {

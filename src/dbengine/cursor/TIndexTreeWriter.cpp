@@ -73,7 +73,7 @@ static int32_t InsertPosition(const TDataCursor& cursor, const TPage& page, cons
 }
 
 void TIndexTreeWriter::BeginIndexKeyInsert(const uint8_t* key, int32_t recordNumber) {
-    const int32_t root = cursor_.GetRootPageNumber();
+    const int32_t root = cursor_.Header().GetRootPageNumber();
     if (root == 0) {
         TPage* page = TakeFreePage();
         page->SetPageType(kPageRootLeaf);
@@ -81,7 +81,7 @@ void TIndexTreeWriter::BeginIndexKeyInsert(const uint8_t* key, int32_t recordNum
         page->InsertKey(key, position);
         page->SetRecordNumber(position, recordNumber);
         page->CalculateCompressedSize(position, true);
-        cursor_.SetRootPageNumber(page->Number());
+        cursor_.Header().SetRootPageNumber(page->Number());
         cursor_.PutPage(page);
         ForgetAppendPath();
         return;
@@ -129,7 +129,7 @@ void TIndexTreeWriter::BeginIndexKeyInsert(const uint8_t* key, int32_t recordNum
     }
     // A split moved the end of the index to a new page: the next append
     // descends once more and remembers the new path.
-    if (rightmost && page->GetRightNumber() == 0 && cursor_.GetRootPageNumber() == root)
+    if (rightmost && page->GetRightNumber() == 0 && cursor_.Header().GetRootPageNumber() == root)
         RememberAppendPath(path.data(), levels);
     else
         ForgetAppendPath();
@@ -178,7 +178,7 @@ bool TIndexTreeWriter::HoldAppendPath(const uint8_t* key, std::array<TPage*, kMa
     levels = 0;
     if (cursor_.indexPos_ > kTextIndexNumber || appendPaths_.empty()) return false;
     TAppendPath& path = appendPaths_[cursor_.indexPos_];
-    if (path.Levels == 0 || path.Pages[0] != cursor_.GetRootPageNumber()) return false;
+    if (path.Levels == 0 || path.Pages[0] != cursor_.Header().GetRootPageNumber()) return false;
     if (RetakeAppendPath(key, pages, levels)) return true;
     // The pages fetched now may lie in other buffers.
     path.HeldFile = nullptr;
@@ -235,7 +235,7 @@ bool TIndexTreeWriter::AppendIndexKey(const uint8_t* key, int32_t recordNumber) 
         ForgetAppendPath();
         throw;
     }
-    if (leaf->GetRightNumber() != 0 || cursor_.GetRootPageNumber() != pages[0]->Number()) {
+    if (leaf->GetRightNumber() != 0 || cursor_.Header().GetRootPageNumber() != pages[0]->Number()) {
         ForgetAppendPath();
         return true;
     }
@@ -244,7 +244,7 @@ bool TIndexTreeWriter::AppendIndexKey(const uint8_t* key, int32_t recordNumber) 
         std::memcpy(path.EndKey.data(), key, cursor_.keySize_);
     else
         path.EndKey.assign(key, key + cursor_.keySize_);
-    path.EndRoot = cursor_.GetRootPageNumber();
+    path.EndRoot = cursor_.Header().GetRootPageNumber();
     TIndexFile& file = cursor_.IndexFile();
     // Every fetch of the insertion is made; giving the pages back fetches nothing.
     path.EndMark = file.ChangeMark();
@@ -286,7 +286,7 @@ void TIndexTreeWriter::NoteAppendPathsAfterRecord(uint64_t since) {
 TPage* TIndexTreeWriter::HeldAppendLeaf(const TAppendPath& path) {
     const TIndexFile& file = cursor_.IndexFile();
     if (path.HeldFile != &file || path.Levels == 0 || path.EndMark != file.ChangeMark() ||
-        path.EndRoot != cursor_.GetRootPageNumber())
+        path.EndRoot != cursor_.Header().GetRootPageNumber())
         return nullptr;
     TPage* leaf = path.Held[path.Levels - 1];
     leaf->IncUseCount();
@@ -347,7 +347,7 @@ void TIndexTreeWriter::InsertIndexKey(TPage* page, const uint8_t* key, int32_t n
         TPage* root = TakeFreePage();
         THold holdRoot{cursor_, root};
         root->SetPageType(kPageRoot);
-        cursor_.SetRootPageNumber(root->Number());
+        cursor_.Header().SetRootPageNumber(root->Number());
         int32_t entry = 0;
         root->InsertKey(page->GetKey(1), entry);
         root->SetRecordNumber(entry, page->Number());

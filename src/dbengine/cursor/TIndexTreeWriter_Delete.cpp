@@ -114,7 +114,7 @@ void TIndexTreeWriter::UpdateIndexKey(const uint8_t* oldKey, const uint8_t* newK
 TPage* TIndexTreeWriter::HoldDeletePath(const uint8_t* key, bool& equal, TDeletePathPages& branches) {
     TDeletePath& path = deletePath_;
     if (path.Leaf == 0 || path.Index != cursor_.indexPos_ || path.Depth == 0 ||
-        path.Pages[0] != cursor_.GetRootPageNumber())
+        path.Pages[0] != cursor_.Header().GetRootPageNumber())
         return nullptr;
     uint8_t held = 0;
     auto giveBack = [&] {
@@ -160,7 +160,7 @@ TPage* TIndexTreeWriter::HoldDeletePath(const uint8_t* key, bool& equal, TDelete
 }
 
 void TIndexTreeWriter::BeginIndexKeyDelete(const uint8_t* key) {
-    const int32_t root = cursor_.GetRootPageNumber();
+    const int32_t root = cursor_.Header().GetRootPageNumber();
     if (root == 0) cursor_.Raise(QDB_INDEXCORRUPT);
     std::array<int32_t, kMaxIndexLevels>& branches = deletePath_.Pages;
     std::array<int32_t, kMaxIndexLevels>& positions = deletePath_.Positions;
@@ -254,7 +254,7 @@ void TIndexTreeWriter::DeleteIndexKey(TPage* page) {
         if (page->GetNumberOfKeys() > 0) return;
         if (GetParentNumber() == 0) {
             FreePage(page);
-            cursor_.SetRootPageNumber(0);
+            cursor_.Header().SetRootPageNumber(0);
             return;
         }
         TPage* parent = FetchPage(GetParentNumber());
@@ -286,7 +286,7 @@ void TIndexTreeWriter::DeleteIndexKey(TPage* page) {
         child->SetPageType(child->IsBranch() ? kPageRoot : kPageRootLeaf);
         child->SetLeftNumber(0);
         child->SetRightNumber(0);
-        cursor_.SetRootPageNumber(child->Number());
+        cursor_.Header().SetRootPageNumber(child->Number());
         FreePage(page);
         return;
     }

@@ -14,6 +14,7 @@
 #include "dbengine/cursor/TCachedUpdates.h"
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRecordWriter.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
@@ -66,8 +67,7 @@ void TRemoteCursorForwarder::OpenRemoteCursor(bool infoReceived) {
     cursor_.workRecord_ = cursor_.CreateRecord();
     cursor_.compareRecord_ = cursor_.CreateRecord();
     cursor_.ClearKeyInformation();
-    cursor_.writeKey_.assign(kMaxKeySize, 0);
-    cursor_.writeOldKey_.assign(kMaxKeySize, 0);
+    cursor_.RecordWriter().ResetKeyBuffers();
     cursor_.beginRangeKey_.assign(kMaxKeySize, 0);
     cursor_.endRangeKey_.assign(kMaxKeySize, 0);
     cursor_.rangeActive_ = false;

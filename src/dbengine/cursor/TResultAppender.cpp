@@ -13,6 +13,7 @@
 
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
+#include "dbengine/cursor/TRecordWriter.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/TDataFile.h"
@@ -38,7 +39,7 @@ bool TResultAppender::KeysDeferrable() {
     TDataCursor::TIndexPosSaver indexes(cursor);
     for (uint8_t index = 0; index <= cursor.GetIndexCount(); ++index) {
         cursor.InternalSetIndexPos(index);
-        if (cursor.GetRootPageNumber() != 0) return false;
+        if (cursor.Header().GetRootPageNumber() != 0) return false;
         const TIndexDefinition& definition = cursor.IndexFile().GetIndexDefinition(index);
         if (definition.Unique && (definition.FieldCount == 0 ||
                                   definition.FieldNumbers[definition.FieldCount - 1] != RecordIDFieldNo))
@@ -53,8 +54,8 @@ void TResultAppender::Start() {
     keysDeferred_ = KeysDeferrable();
     if (keysDeferred_) keys_.resize(size_t(cursor.GetIndexCount()) + 1);
     // A table that never had a record: no slot to reuse, none cached.
-    blockWrites_ = keysDeferred_ && cursor.GetPhysicalRecordsUsed() == 0 &&
-                   cursor.GetNextFreeRecordNumber() == cursor.DataFile().GetNextIOBlock() &&
+    blockWrites_ = keysDeferred_ && cursor.Header().GetPhysicalRecordsUsed() == 0 &&
+                   cursor.Header().GetNextFreeRecordNumber() == cursor.DataFile().GetNextIOBlock() &&
                    cursor.DataFile().CachedBufferCount() == 0;
     blockCount_ = 0;
     textIndexes_ = !cursor.Words().IndexedFields().empty();
@@ -147,7 +148,7 @@ void TResultAppender::FillSlot(uint8_t* data, int32_t number) {
     if (cursor.HasAutoIncField()) cursor.SetAutoIncFields(data, true);
     // The append gave the record the next ID already, unless it keeps its own.
     if (cursor.KeepRecordIDs) cursor.SetRecordID(data, true);
-    uint8_t* key = cursor.writeKey_.data();
+    uint8_t* key = cursor.RecordWriter().KeyBuffer();
     for (uint8_t index = 0; index <= cursor.GetIndexCount(); ++index) {
         cursor.InternalSetIndexPos(index);
         cursor.GetKeyValues(data, key);
@@ -245,7 +246,7 @@ bool TResultAppender::Append(uint8_t* record, bool computeHash) {
         workRecord.SetNumber(number);
         AppendBlockSlot(work, number, hashLater);
     } else {
-        number = cursor.GetNextFreeRecordNumber();
+        number = cursor.Header().GetNextFreeRecordNumber();
         workRecord.SetNumber(number);
         TRecord* slot = nullptr;
         while (!cursor.GetNextFreeRecord(slot)) {
@@ -273,7 +274,8 @@ void TResultAppender::End() {
     // used blank again: a statement that answers a few rows at every run
     // neither allocates nor clears a whole block for them.
     const int32_t pending = blockCount_;
-    const bool onlyBlock = pending > 0 && blockFirst_ + pending - 1 == cursor.GetPhysicalRecordsUsed();
+    const bool onlyBlock =
+        pending > 0 && blockFirst_ + pending - 1 == cursor.Header().GetPhysicalRecordsUsed();
     if (pending > 0) {
         // The rows are read at once: the last block stays in the cache, where
         // an exclusive table keeps its changes until a forced flush or the
@@ -293,7 +295,7 @@ void TResultAppender::End() {
     hashBatch_ = false;
     LoadKeys();
     cursor.FlushBuffers(false, false, true, true, false);
-    cursor.RepositionAfterWrite(true);
+    cursor.RecordWriter().RepositionAfterWrite(true);
 }
 
 TResultAppender& TDataCursor::MakeResultAppender() {

@@ -93,7 +93,7 @@ bool TSeekCache::StartAtHeldBranches(const uint8_t* low, TPage*& page, int32_t& 
     uncached = 0;
     const bool stored = StoredLeafAllowed();
     TIndexFile& file = cursor_.IndexFile();
-    const int32_t root = cursor_.GetRootPageNumber();
+    const int32_t root = cursor_.Header().GetRootPageNumber();
     if (root == 0) return false;
     if (seekBranchesIndex_ != cursor_.indexPos_ ||
         seekBranchesStamp_ != uint32_t(file.GetLastUpdateStamp()) || seekBranchesRoot_ != root ||

@@ -149,11 +149,12 @@ qdb::TDataLossReport TTableAlteration::AlterTable(
         state.SpaceChars = spaceChars.none() ? words.SpaceChars() : spaceChars;
         state.IncludeChars = includeChars.none() ? words.IncludeChars() : includeChars;
 
-        const std::string tablePassword = cursor_.GetEncrypted() ? cursor_.GetPassword() : std::string();
-        bool restructure = encrypted != cursor_.GetEncrypted() || password != tablePassword ||
-                           uint32_t(indexPageSize) != cursor_.GetIndexPageSize() ||
-                           uint32_t(blobBlockSize) != cursor_.GetBlobBlockSize() ||
-                           uint32_t(localeID) != cursor_.GetLocaleID() ||
+        TCursorHeader& header = cursor_.Header();
+        const std::string tablePassword = header.GetEncrypted() ? header.GetPassword() : std::string();
+        bool restructure = encrypted != header.GetEncrypted() || password != tablePassword ||
+                           uint32_t(indexPageSize) != header.GetIndexPageSize() ||
+                           uint32_t(blobBlockSize) != header.GetBlobBlockSize() ||
+                           uint32_t(localeID) != header.GetLocaleID() ||
                            fieldCount != cursor_.GetPhysicalFieldCount();
         for (uint16_t p = 1; !restructure && p <= fieldCount; ++p)
             restructure = TTableStructureVerifier::FieldDefinitionHasChanged(
@@ -232,7 +233,7 @@ void TTableAlteration::AlterIndexes(TAlterState& state) {
 
         std::vector<uint8_t> key(kMaxKeySize);
         std::vector<int32_t> duplicates;
-        const int32_t used = cursor_.GetPhysicalRecordsUsed();
+        const int32_t used = cursor_.Header().GetPhysicalRecordsUsed();
         TDataSession* session = cursor_.GetDataSession();
         const int step = std::max<int>(1, session ? session->GetProgressPercent() : 100);
         int last = 0;
@@ -348,7 +349,7 @@ void TTableAlteration::AlterRestructure(TAlterState& state) {
     target.SetTableName(tempName);
     target.SetErrorTableName(cursor_.GetProperTableName());
     target.Exclusive = true;
-    const int32_t lastRecordID = cursor_.GetLastRecordID();
+    const int32_t lastRecordID = cursor_.Header().GetLastRecordID();
     auto dropTemporary = [&] {
         try {
             target.CloseCursor(true);
@@ -391,8 +392,8 @@ void TTableAlteration::AlterRestructure(TAlterState& state) {
         }
         target.ResetFieldNumbers();
         if (target.GetLastAutoIncID() < state.LastAutoIncValue)
-            target.SetLastAutoIncID(state.LastAutoIncValue);
-        target.SetLastRecordID(lastRecordID);
+            target.Header().SetLastAutoIncID(state.LastAutoIncValue);
+        target.Header().SetLastRecordID(lastRecordID);
         target.FlushBuffers(true, false, true, true, target.GetBlobFieldCount() > 0);
         target.FlushOSBuffers();
         target.CloseCursor(true);

@@ -174,12 +174,13 @@ int32_t TTableAlteration::OptimizeTable(std::string_view indexName, bool noBacku
         target.IsTemporary = false;
         target.Exclusive = true;
         const int32_t lastAutoInc = cursor_.GetLastAutoIncID();
-        const int32_t lastRecordID = cursor_.GetLastRecordID();
+        TCursorHeader& source = cursor_.Header();
+        const int32_t lastRecordID = source.GetLastRecordID();
         try {
             TTableOperations(target).CreateTable(
-                int32_t(cursor_.GetLocaleID()), cursor_.GetUserMajorVersion(), cursor_.GetUserMinorVersion(),
-                cursor_.GetEncrypted(), cursor_.GetPassword(), cursor_.GetDescription(),
-                int32_t(cursor_.GetIndexPageSize()), int32_t(cursor_.GetBlobBlockSize()), lastAutoInc, true,
+                int32_t(source.GetLocaleID()), source.GetUserMajorVersion(), source.GetUserMinorVersion(),
+                source.GetEncrypted(), source.GetPassword(), source.GetDescription(),
+                int32_t(source.GetIndexPageSize()), int32_t(source.GetBlobBlockSize()), lastAutoInc, true,
                 uint16_t(copies.Fields.size()), copies.Fields.data(), copies.IndexCount,
                 copies.Indexes.data(), false);
             target.OpenCursor();
@@ -197,8 +198,8 @@ int32_t TTableAlteration::OptimizeTable(std::string_view indexName, bool noBacku
                 CarryRecordAsIs(record.data(), cursor_.GetPhysicalFieldCount(), target, buffer.data());
                 progress.Report(++written, total);
             }
-            target.SetLastAutoIncID(std::max(target.GetLastAutoIncID(), lastAutoInc));
-            target.SetLastRecordID(lastRecordID);
+            target.Header().SetLastAutoIncID(std::max(target.GetLastAutoIncID(), lastAutoInc));
+            target.Header().SetLastRecordID(lastRecordID);
             target.FlushBuffers(true, false, true, true, target.GetBlobFieldCount() > 0);
             target.FlushOSBuffers();
             progress.Finish();
@@ -295,12 +296,13 @@ void TTableAlteration::CopyTable(std::string_view destination, std::string_view 
     copy.SetErrorTableName(finalName);
     copy.Exclusive = true;
     const int32_t lastAutoInc = cursor_.GetLastAutoIncID();
-    const int32_t lastRecordID = cursor_.GetLastRecordID();
+    TCursorHeader& source = cursor_.Header();
+    const int32_t lastRecordID = source.GetLastRecordID();
     try {
         TTableOperations(copy).CreateTable(
-            int32_t(cursor_.GetLocaleID()), cursor_.GetUserMajorVersion(), cursor_.GetUserMinorVersion(),
-            cursor_.GetEncrypted(), cursor_.GetPassword(), cursor_.GetDescription(),
-            int32_t(cursor_.GetIndexPageSize()), int32_t(cursor_.GetBlobBlockSize()), lastAutoInc, true,
+            int32_t(source.GetLocaleID()), source.GetUserMajorVersion(), source.GetUserMinorVersion(),
+            source.GetEncrypted(), source.GetPassword(), source.GetDescription(),
+            int32_t(source.GetIndexPageSize()), int32_t(source.GetBlobBlockSize()), lastAutoInc, true,
             fieldCount, copies.Fields.data(), copies.IndexCount, copies.Indexes.data(), false);
         copy.OpenCursor();
         copy.KeepRecordIDs = true;
@@ -318,8 +320,8 @@ void TTableAlteration::CopyTable(std::string_view destination, std::string_view 
             progress.Report(++written, total);
         }
         progress.Finish();
-        copy.SetLastAutoIncID(std::max(copy.GetLastAutoIncID(), lastAutoInc));
-        copy.SetLastRecordID(lastRecordID);
+        copy.Header().SetLastAutoIncID(std::max(copy.GetLastAutoIncID(), lastAutoInc));
+        copy.Header().SetLastRecordID(lastRecordID);
         copy.FlushBuffers(true, false, true, true, copy.GetBlobFieldCount() > 0);
         copy.FlushOSBuffers();
     } catch (...) {

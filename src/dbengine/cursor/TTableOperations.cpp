@@ -90,7 +90,7 @@ void TTableOperations::CreateTable(int32_t localeID, uint16_t userMajorVersion, 
 // The data file's header of the closed table: it must exist, be one of ours,
 // and for an encrypted table the session must know its password.
 void TTableOperations::CheckClosedTableHeader() {
-    const TDataHeader header = cursor_.ReadClosedHeader();
+    const TDataHeader header = cursor_.Header().ReadClosedHeader();
     const TMD5Digest defaultDigest = MD5String(kDefaultEngineSignature);
     if (uint16_t code = CheckDataHeader(header, cursor_.Engine().SignatureDigest, defaultDigest))
         cursor_.Raise(code);
@@ -138,7 +138,8 @@ void TTableOperations::EmptyTable() {
     // The word rules outlive the records: they are written again into the
     // emptied index file. A table that never stored any (a statement's
     // result, emptied at every run) reads the defaults as before.
-    const bool storedParams = cursor_.Words().ParamsChanged() || cursor_.GetDataRootPageNumber() != 0;
+    const bool storedParams =
+        cursor_.Words().ParamsChanged() || cursor_.Header().GetDataRootPageNumber() != 0;
     cursor_.Words().LoadParams();
     cursor_.dataTable_->EmptyTable();
     // The emptied file's stamps start again from zero: a window read before

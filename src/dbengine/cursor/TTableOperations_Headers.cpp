@@ -38,7 +38,7 @@ TDataHeader TTableOperations::GetDataHeader(std::string& password) {
     // Checks version, signature and, for an encrypted table, that the session
     // knows (or is given) its password.
     CheckClosedTableHeader();
-    return cursor_.ReadClosedHeader();
+    return cursor_.Header().ReadClosedHeader();
 }
 
 void TTableOperations::UpdateDataHeader(int32_t localeID, uint16_t userMajorVersion,

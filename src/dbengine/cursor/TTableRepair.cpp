@@ -109,7 +109,7 @@ bool TTableRepair::RepairBlob(bool verifyOnly, int32_t& firstBlock, int32_t sign
                               int32_t recordID, bool fixSignatures) {
     if (firstBlock == 0) return true;
     RepairBlockList.clear();
-    const int32_t payload = int32_t(cursor_.GetBlobBlockSize()) - kBlobBlockHeaderSize;
+    const int32_t payload = int32_t(cursor_.Header().GetBlobBlockSize()) - kBlobBlockHeaderSize;
     TBlock* first = nullptr;
     while (!cursor_.GetBlock(firstBlock, false, 1, first)) {
     }
@@ -134,7 +134,7 @@ bool TTableRepair::RepairBlob(bool verifyOnly, int32_t& firstBlock, int32_t sign
     if (!verifyOnly && first->GetPrevNumber() != 0) first->SetPrevNumber(0);
     RepairBlockList.push_back(first->Number());
     TBlock* current = first;
-    const int32_t blocksUsed = cursor_.GetPhysicalBlocksUsed();
+    const int32_t blocksUsed = cursor_.Header().GetPhysicalBlocksUsed();
     while (total > 0 && current->GetNextNumber() != 0) {
         std::string fault;
         if (counted < total && current->GetLength() != std::min(payload, total - counted))
@@ -196,11 +196,11 @@ bool TTableRepair::RepairBlob(bool verifyOnly, int32_t& firstBlock, int32_t sign
 int64_t TTableRepair::GetBlobSpaceUsed() {
     TBlobFile* blob = cursor_.BlobFile();
     if (blob == nullptr || !blob->Opened()) return 0;
-    const int64_t blockSize = cursor_.GetBlobBlockSize();
+    const int64_t blockSize = cursor_.Header().GetBlobBlockSize();
     const int64_t payload = blockSize - kBlobBlockHeaderSize;
     int64_t space = 0;
-    const int32_t used = cursor_.GetPhysicalBlocksUsed();
-    for (int32_t n = 1; n <= cursor_.GetPhysicalRecordsUsed(); ++n) {
+    const int32_t used = cursor_.Header().GetPhysicalBlocksUsed();
+    for (int32_t n = 1; n <= cursor_.Header().GetPhysicalRecordsUsed(); ++n) {
         TRecord* record = nullptr;
         while (!cursor_.GetRecord(n, true, kDirectionForward, record, true)) {
         }
@@ -219,7 +219,7 @@ int64_t TTableRepair::GetBlobSpaceUsed() {
             if (length > 0 && payload > 0) space += (length + payload - 1) / payload * blockSize;
         }
     }
-    int32_t next = cursor_.GetNextFreeBlockNumber();
+    int32_t next = cursor_.Header().GetNextFreeBlockNumber();
     std::vector<int32_t> seen;
     while (next > 0 && next <= used && std::find(seen.begin(), seen.end(), next) == seen.end()) {
         seen.push_back(next);
@@ -283,11 +283,11 @@ bool TTableRepair::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sen
         if (undeleteRecords) forceIndexRebuild = true;
         bool indexesValid = indexValid && textParamsValid;
         cursor_.InternalSetIndexPos(kPhysicalIndexPos);
-        const int32_t lastIDAtStart = cursor_.GetLastRecordID();
+        const int32_t lastIDAtStart = cursor_.Header().GetLastRecordID();
         int32_t workingNextID = lastIDAtStart;
         int32_t highestID = 0, highestAutoInc = 0, active = 0;
         RepairRecordIDs.clear();
-        RepairRecordIDs.reserve(size_t(std::max(0, cursor_.GetPhysicalRecordsUsed())));
+        RepairRecordIDs.reserve(size_t(std::max(0, cursor_.Header().GetPhysicalRecordsUsed())));
         const bool hasBlobs = cursor_.GetBlobFieldCount() > 0 && cursor_.BlobFile() != nullptr;
         std::vector<uint8_t> key(kMaxKeySize);
         const std::string pass = verifyOnly ? " during verification for physical record # "
@@ -326,7 +326,7 @@ bool TTableRepair::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sen
                     result = false;
                 };
                 if (block != 0) {
-                    if (block < 0 || block > cursor_.GetPhysicalBlocksUsed()) {
+                    if (block < 0 || block > cursor_.Header().GetPhysicalBlocksUsed()) {
                         reportOffset();
                         block = 0;
                     } else if (!RepairBlob(verifyOnly, block,
@@ -352,7 +352,7 @@ bool TTableRepair::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sen
         {
             TStepReporter records(cursor_, verifyOnly ? "Verifying record, index, and BLOB data"
                                                       : "Repairing record, index, and BLOB data");
-            for (int32_t n = 1; n <= cursor_.GetPhysicalRecordsUsed(); ++n) {
+            for (int32_t n = 1; n <= cursor_.Header().GetPhysicalRecordsUsed(); ++n) {
                 int32_t id = 0;
                 try {
                     TRecord* record = FetchRecord(n);
@@ -369,7 +369,7 @@ bool TTableRepair::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sen
                             id = workingNextID;
                         } else {
                             cursor_.DoLog(line + ", error fixed");
-                            id = cursor_.GetNextRecordID();
+                            id = cursor_.Header().GetNextRecordID();
                             record->SetID(id);
                         }
                         result = false;
@@ -443,7 +443,7 @@ bool TTableRepair::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sen
                     result = false;
                 }
                 cursor_.InternalSetIndexPos(kPhysicalIndexPos);
-                records.At(n, cursor_.GetPhysicalRecordsUsed());
+                records.At(n, cursor_.Header().GetPhysicalRecordsUsed());
             }
             records.Finish();
         }
@@ -455,8 +455,8 @@ bool TTableRepair::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sen
             for (uint8_t index = 0; index <= count && indexesValid && active > 0; ++index) {
                 try {
                     cursor_.InternalSetIndexPos(index);
-                    if (!TIndexDiagnostics(cursor_).VerifyNextIndexPage(cursor_.GetRootPageNumber(), nullptr,
-                                                                        active))
+                    if (!TIndexDiagnostics(cursor_).VerifyNextIndexPage(cursor_.Header().GetRootPageNumber(),
+                                                                        nullptr, active))
                         indexesValid = false;
                 } catch (const std::exception&) {
                     indexesValid = false;
@@ -482,14 +482,14 @@ bool TTableRepair::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sen
                 TStepReporter rebuild(cursor_,
                                       forceIndexRebuild ? "Rebuilding indexes" : "Repairing indexes");
                 const uint8_t count = cursor_.GetIndexCount();
-                for (int32_t n = 1; n <= cursor_.GetPhysicalRecordsUsed(); ++n) {
+                for (int32_t n = 1; n <= cursor_.Header().GetPhysicalRecordsUsed(); ++n) {
                     int32_t id = 0;
                     try {
                         TRecord* record = FetchRecord(n);
                         TRecordHold hold(cursor_, record);
                         id = record->GetID();
                         if (record->GetStatus() == kRecordDeleted) {
-                            rebuild.At(n, cursor_.GetPhysicalRecordsUsed());
+                            rebuild.At(n, cursor_.Header().GetPhysicalRecordsUsed());
                             continue;
                         }
                         try {
@@ -529,7 +529,7 @@ bool TTableRepair::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sen
                         result = false;
                     }
                     cursor_.InternalSetIndexPos(kPhysicalIndexPos);
-                    rebuild.At(n, cursor_.GetPhysicalRecordsUsed());
+                    rebuild.At(n, cursor_.Header().GetPhysicalRecordsUsed());
                 }
                 rebuild.Finish();
             }
@@ -545,17 +545,17 @@ bool TTableRepair::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sen
                 cursor_.DoLog("Invalid next available record ID of " + std::to_string(workingNextID));
                 result = false;
             }
-        } else if (cursor_.GetLastRecordID() < highestID || lastIDAtStart == INT32_MAX) {
-            cursor_.DoLog("Invalid next available record ID of " + std::to_string(cursor_.GetLastRecordID()) +
-                          ", error fixed");
-            cursor_.SetLastRecordID(highestID);
+        } else if (cursor_.Header().GetLastRecordID() < highestID || lastIDAtStart == INT32_MAX) {
+            cursor_.DoLog("Invalid next available record ID of " +
+                          std::to_string(cursor_.Header().GetLastRecordID()) + ", error fixed");
+            cursor_.Header().SetLastRecordID(highestID);
             result = false;
         }
         const int32_t lastAutoInc = cursor_.GetLastAutoIncID();
         if (lastAutoInc < highestAutoInc || lastAutoInc == INT32_MAX) {
             cursor_.DoLog("Invalid next available auto-increment value of " + std::to_string(lastAutoInc) +
                           (verifyOnly ? "" : ", error fixed"));
-            if (!verifyOnly) cursor_.SetLastAutoIncID(highestAutoInc);
+            if (!verifyOnly) cursor_.Header().SetLastAutoIncID(highestAutoInc);
             result = false;
         }
         const int32_t count = cursor_.DataFile().GetRecordCount();

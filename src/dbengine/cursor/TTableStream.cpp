@@ -118,7 +118,7 @@ void TTableStream::SaveToStream(std::vector<uint8_t>& stream, uint8_t mode, bool
     std::vector<uint8_t> blob;
     // Mode 2: every slot whose status is not 0, in physical order; positions,
     // ranges and filters of the cursor are not touched.
-    const int32_t total = mode == 2 ? cursor_.GetPhysicalRecordsUsed() : cursor_.GetRecordCount();
+    const int32_t total = mode == 2 ? cursor_.Header().GetPhysicalRecordsUsed() : cursor_.GetRecordCount();
     int32_t written = 0;
     int32_t slot = 0;
     auto next = [&]() -> bool {

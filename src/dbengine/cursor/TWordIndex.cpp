@@ -221,7 +221,7 @@ void TWordIndex::WriteParams() {
             while (!cursor_.GetNextFreeDataPage(root)) {
             }
             TParamPageWriter::PrepareDataPage(*root);
-            cursor_.SetDataRootPageNumber(root->Number());
+            cursor_.Header().SetDataRootPageNumber(root->Number());
         }
         root->AllocateBuffer();
         {

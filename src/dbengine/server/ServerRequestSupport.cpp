@@ -112,9 +112,9 @@ void PackCursorInfo(TWireCodec& codec, TDataCursor& cursor) {
     codec.PackI32(cursor.GetRecordNumber());
     codec.PackI32(cursor.GetPhysicalRecordNumber());
     codec.PackI32(cursor.GetRecordCount());
-    codec.PackI32(cursor.GetPhysicalRecordsUsed());
+    codec.PackI32(cursor.Header().GetPhysicalRecordsUsed());
     codec.PackI32(cursor.GetLastAutoIncID());
-    codec.PackDouble(cursor.GetLastUpdated());
+    codec.PackDouble(cursor.Header().GetLastUpdated());
     codec.PackI32(cursor.GetTotalRecordCount());
     std::vector<uint8_t> bookmark(cursor.GetBookmarkSize());
     if (!bookmark.empty()) cursor.GetBookmark(bookmark.data());
@@ -134,7 +134,7 @@ void PackTableInfo(TBaseThread& thread, TDataCursor& cursor) {
     const TDataHeader& header = files.Data().GetHeader();
     codec.Pack(header.Bytes().data(), kHeaderBlockSize);
     if (thread.ClientVersion() >= kVersionTablePassword)
-        codec.PackString(header.Encrypted() ? cursor.GetPassword() : std::string());
+        codec.PackString(header.Encrypted() ? cursor.Header().GetPassword() : std::string());
     uint8_t image[kDefinitionSize];
     const uint16_t fieldCount = files.Data().GetFieldCount();
     for (uint16_t i = 1; i <= fieldCount; ++i) {

@@ -177,7 +177,7 @@ void SetRange(TBaseThread& t) {
 void GetDataHeader(TBaseThread& t) {
     TDataCursor& cursor = UnpackCursor(t);
     cursor.SetTableName(t.Codec.UnpackString());
-    const TDataHeader header = cursor.GetDataHeader();
+    const TDataHeader header = cursor.Header().GetDataHeader();
     t.Codec.Pack(header.Bytes().data(), kHeaderBlockSize);
     std::string password;
     if (header.Encrypted()) {

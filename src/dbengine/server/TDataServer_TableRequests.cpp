@@ -284,7 +284,7 @@ void RegisterTableRequests(TRequestHandlers& h) {
         t.Codec.PackBool(directory->DataTableExists(t.Codec.UnpackString(), false, false));
     });
     Register(h, REQUEST_TABLESIZE,
-             [](TBaseThread& t) { t.Codec.PackI64(int64_t(UnpackCursor(t).GetTableSize())); });
+             [](TBaseThread& t) { t.Codec.PackI64(int64_t(UnpackCursor(t).Header().GetTableSize())); });
     Register(h, REQUEST_CREATETABLE, CreateTable);
     Register(h, REQUEST_ALTERTABLE, AlterTable);
     Register(h, REQUEST_REPAIRTABLE, [](TBaseThread& t) { MaintainTable(t, REQUEST_REPAIRTABLE); });

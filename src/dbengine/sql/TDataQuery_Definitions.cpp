@@ -168,8 +168,8 @@ void TDataQuery::TakeAlterTableOptions(TDataCursor& cursor) {
     if (EncryptedGiven) {
         Changes = true;
     } else {
-        Encrypted = cursor.GetEncrypted();
-        Password = cursor.GetPassword();
+        Encrypted = cursor.Header().GetEncrypted();
+        Password = cursor.Header().GetPassword();
     }
     auto take = [&](bool given, auto& value, auto current) {
         if (given)
@@ -177,15 +177,15 @@ void TDataQuery::TakeAlterTableOptions(TDataCursor& cursor) {
         else
             value = static_cast<std::remove_reference_t<decltype(value)>>(current);
     };
-    take(LocaleGiven, LocaleID, cursor.GetLocaleID());
-    take(IndexPageSizeGiven, IndexPageSize, cursor.GetIndexPageSize());
-    take(BlobBlockSizeGiven, BlobBlockSize, cursor.GetBlobBlockSize());
-    take(UserMajorVersionGiven, UserMajorVersion, cursor.GetUserMajorVersion());
-    take(UserMinorVersionGiven, UserMinorVersion, cursor.GetUserMinorVersion());
+    take(LocaleGiven, LocaleID, cursor.Header().GetLocaleID());
+    take(IndexPageSizeGiven, IndexPageSize, cursor.Header().GetIndexPageSize());
+    take(BlobBlockSizeGiven, BlobBlockSize, cursor.Header().GetBlobBlockSize());
+    take(UserMajorVersionGiven, UserMajorVersion, cursor.Header().GetUserMajorVersion());
+    take(UserMinorVersionGiven, UserMinorVersion, cursor.Header().GetUserMinorVersion());
     if (DescriptionGiven)
         Changes = true;
     else
-        Description = cursor.GetDescription();
+        Description = cursor.Header().GetDescription();
     if (StopWordsGiven || SpaceCharsGiven || IncludeCharsGiven) Changes = true;
 }
 

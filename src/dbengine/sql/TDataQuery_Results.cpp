@@ -719,7 +719,8 @@ void TDataQuery::CreateResultTable() {
             TFieldDefinition d;
             TSourceTable* table = field->SourceTable;
             if (table != nullptr && table->Cursor)
-                blobBlockSize = std::max<int32_t>(blobBlockSize, int32_t(table->Cursor->GetBlobBlockSize()));
+                blobBlockSize =
+                    std::max<int32_t>(blobBlockSize, int32_t(table->Cursor->Header().GetBlobBlockSize()));
             const bool plain = !field->Expression && field->Calculation == rcNone && table != nullptr;
             const TFieldDefinition* source =
                 plain ? table->Cursor->GetFieldDefinitionByNumber(field->SourceFieldNo) : nullptr;

@@ -66,7 +66,8 @@ void TDataQuery::OpenSourceTables() {
         table->JoinOrder = ++order;
         table->Open(StatementType != skSelect);
     }
-    if (!LocaleGiven && !SourceTables.empty()) LocaleID = SourceTables.front()->Cursor->GetLocaleID();
+    if (!LocaleGiven && !SourceTables.empty())
+        LocaleID = SourceTables.front()->Cursor->Header().GetLocaleID();
 }
 
 void TDataQuery::OpenExtraTables() {

@@ -216,7 +216,7 @@ bool TJoin::SeekStoredMatches() {
 
 // The filter's bitmap covers the records in use, no more.
 void TJoin::KeepUsedSeekRecords() {
-    const int32_t used = TargetTable->Cursor->GetPhysicalRecordsUsed();
+    const int32_t used = TargetTable->Cursor->Header().GetPhysicalRecordsUsed();
     seekRecords_.erase(std::remove_if(seekRecords_.begin(), seekRecords_.end(),
                                       [used](int32_t number) { return number < 1 || number > used; }),
                        seekRecords_.end());

@@ -374,7 +374,7 @@ TEST_F(OptimizeCopy, OptimizeWritesTheRecordsInIndexOrderWithoutDeletedSlots) {
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(after, sorted);  // IDs, values and memos all kept
     auto opened = Open("tuote", true);
-    EXPECT_EQ(opened->GetPhysicalRecordsUsed(), int32_t(before.size()));
+    EXPECT_EQ(opened->Header().GetPhysicalRecordsUsed(), int32_t(before.size()));
     opened->CloseCursor();
     EXPECT_EQ(Files(), (std::vector<std::string>{"qdb.lck", "tuote.bbk", "tuote.blb", "tuote.dat",
                                                  "tuote.dbk", "tuote.ibk", "tuote.idx"}));
@@ -443,7 +443,7 @@ TEST_F(OptimizeCopy, AnEncryptedTableIsRebuiltWithAPasswordTheSessionOnlyBorrows
     EXPECT_NE(ErrorOf([&] { Open("salainen"); }), 0);
     session.AddPassword("uusi");
     auto cursor = Open("salainen");
-    EXPECT_TRUE(cursor->GetEncrypted());
+    EXPECT_TRUE(cursor->Header().GetEncrypted());
     EXPECT_EQ(cursor->GetRecordCount(), 5);
 }
 

@@ -28,7 +28,7 @@ std::string IndexImage(TDataCursor& cursor, uint8_t index) {
     cursor.InternalSetIndexPos(index);
     std::string image;
     std::vector<int32_t> pending;
-    if (cursor.GetRootPageNumber() != 0) pending.push_back(cursor.GetRootPageNumber());
+    if (cursor.Header().GetRootPageNumber() != 0) pending.push_back(cursor.Header().GetRootPageNumber());
     while (!pending.empty()) {
         const int32_t number = pending.front();
         pending.erase(pending.begin());

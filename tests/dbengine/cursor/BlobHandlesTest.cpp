@@ -88,7 +88,7 @@ TEST_F(BlobHandles, ValuesAtBlockBoundariesRoundTrip) {
         {
             auto cursor = Open();
             Store(*cursor, value);
-            EXPECT_EQ(cursor->GetPhysicalBlocksUsed(), c.blocks);
+            EXPECT_EQ(cursor->Header().GetPhysicalBlocksUsed(), c.blocks);
         }
         auto cursor = Open();
         EXPECT_EQ(ReadFirst(*cursor), value);
@@ -150,7 +150,7 @@ TEST_F(BlobHandles, EmptyCompressedValueStoresNothing) {
     Create(6);
     auto cursor = Open();
     Store(*cursor, {});
-    EXPECT_EQ(cursor->GetPhysicalBlocksUsed(), 0);
+    EXPECT_EQ(cursor->Header().GetPhysicalBlocksUsed(), 0);
     EXPECT_TRUE(ReadFirst(*cursor).empty());
 }
 
@@ -203,13 +203,13 @@ TEST_F(BlobHandles, RewritingShorterKeepsTheChainForLater) {
     Create();
     auto cursor = Open();
     std::vector<uint8_t> image = Store(*cursor, Bytes(3 * kBlockData, 5));
-    ASSERT_EQ(cursor->GetPhysicalBlocksUsed(), 3);
+    ASSERT_EQ(cursor->Header().GetPhysicalBlocksUsed(), 3);
     const std::vector<uint8_t> shorter = Bytes(10, 6);
     cursor->Blobs().OpenBlob(kBlobField, image.data(), true, true, false, kBlobOpenReadWrite);
     cursor->Blobs().TruncateBlob(kBlobField, image.data(), 0, false);
     cursor->Blobs().PutBlob(kBlobField, image.data(), 0, shorter.data(), 10, false);
     Save(*cursor, image);
-    EXPECT_EQ(cursor->GetPhysicalBlocksUsed(), 3);
+    EXPECT_EQ(cursor->Header().GetPhysicalBlocksUsed(), 3);
     const std::string file = ReadAll(BlobFile());
     EXPECT_EQ(GetU(file, BlockAt(1) + 14, 4), 10u);
     EXPECT_EQ(GetU(file, BlockAt(1) + 4, 4), 2u);
@@ -220,7 +220,7 @@ TEST_F(BlobHandles, RewritingShorterKeepsTheChainForLater) {
     cursor->Blobs().OpenBlob(kBlobField, image.data(), true, true, false, kBlobOpenReadWrite);
     cursor->Blobs().PutBlob(kBlobField, image.data(), 0, longer.data(), int32_t(longer.size()), false);
     Save(*cursor, image);
-    EXPECT_EQ(cursor->GetPhysicalBlocksUsed(), 4);
+    EXPECT_EQ(cursor->Header().GetPhysicalBlocksUsed(), 4);
     cursor->Blobs().OpenBlob(kBlobField, image.data(), true, false, false, kBlobOpenRead);
     std::vector<uint8_t> read(longer.size());
     EXPECT_EQ(cursor->Blobs().GetBlob(kBlobField, image.data(), 0, read.data(), int32_t(read.size()), false),
@@ -330,7 +330,7 @@ TEST_F(BlobHandles, RecordWritesSaveTheirBlobsAndReuseADeletedRecordsChain) {
         cursor->Blobs().PutBlob(kBlobField, image.data(), 0, first.data(), int32_t(first.size()), false);
         cursor->AppendRecord(image.data());
         EXPECT_EQ(cursor->Blobs().OpenBlobCount(), 0);
-        EXPECT_EQ(cursor->GetPhysicalBlocksUsed(), 3);
+        EXPECT_EQ(cursor->Header().GetPhysicalBlocksUsed(), 3);
     }
     {
         auto cursor = Open();
@@ -350,7 +350,7 @@ TEST_F(BlobHandles, RecordWritesSaveTheirBlobsAndReuseADeletedRecordsChain) {
     {
         auto cursor = Open();
         EXPECT_EQ(ReadFirst(*cursor), second);
-        EXPECT_EQ(cursor->GetPhysicalBlocksUsed(), 3);
+        EXPECT_EQ(cursor->Header().GetPhysicalBlocksUsed(), 3);
         std::vector<uint8_t> stored(cursor->GetRecordSize());
         cursor->SetToBegin();
         ASSERT_EQ(cursor->GetNextRecord(stored.data()), 0);
@@ -361,8 +361,8 @@ TEST_F(BlobHandles, RecordWritesSaveTheirBlobsAndReuseADeletedRecordsChain) {
         cursor->Blobs().OpenBlob(kBlobField, image.data(), true, true, false, kBlobOpenReadWrite);
         cursor->Blobs().PutBlob(kBlobField, image.data(), 0, third.data(), int32_t(third.size()), false);
         cursor->AppendRecord(image.data());
-        EXPECT_EQ(cursor->GetPhysicalRecordsUsed(), 1);
-        EXPECT_EQ(cursor->GetPhysicalBlocksUsed(), 3);
+        EXPECT_EQ(cursor->Header().GetPhysicalRecordsUsed(), 1);
+        EXPECT_EQ(cursor->Header().GetPhysicalBlocksUsed(), 3);
     }
     auto cursor = Open();
     EXPECT_EQ(ReadFirst(*cursor), third);

@@ -89,7 +89,7 @@ TEST_F(DataCursor, EmptySetAnswersEndsAndNoCurrentRecord) {
     EXPECT_EQ(cursor->GetCurrentRecord(buffer.data(), false), QDB_NOCURRREC);
     cursor->SetToEnd();
     EXPECT_EQ(cursor->GetPriorRecord(buffer.data()), QDB_BOF);
-    EXPECT_EQ(cursor->GetNextFreeRecordNumber(), 1);
+    EXPECT_EQ(cursor->Header().GetNextFreeRecordNumber(), 1);
 }
 
 TEST_F(DataCursor, FreedSlotsAreReusedAndTheFileDoesNotGrow) {
@@ -131,7 +131,7 @@ TEST_F(DataCursor, OnlyRecordDeletedThenReusedInPlace) {
     auto cursor = Open("yksi");
     const int64_t size = FileSize("yksi");
     FreeSlot(*cursor, 1);
-    EXPECT_EQ(cursor->GetNextFreeRecordNumber(), 1);
+    EXPECT_EQ(cursor->Header().GetNextFreeRecordNumber(), 1);
     std::vector<uint8_t> image(cursor->GetRecordSize());
     EXPECT_EQ(StoreRecord(*cursor, image.data()), 1);
     EXPECT_EQ(FileSize("yksi"), size);
@@ -142,7 +142,7 @@ TEST_F(DataCursor, CachedUpdatesCopyKeepsFreedSlotsOffTheChain) {
     auto cursor = Open("valimuisti");
     cursor->InCachedUpdates = true;
     FreeSlot(*cursor, 2);
-    EXPECT_EQ(cursor->GetNextFreeRecordNumber(), 4);
+    EXPECT_EQ(cursor->Header().GetNextFreeRecordNumber(), 4);
     EXPECT_EQ(ReadAll(*cursor, true), (std::vector<int32_t>{1, 3}));
 }
 
@@ -267,7 +267,7 @@ TEST_F(DataCursor, AutoIncrementAndRecordIDsStopAtTheTop) {
     std::vector<uint8_t> image(cursor->GetRecordSize());
     int32_t value = 0;
     bool isNull;
-    cursor->SetLastAutoIncID(41);
+    cursor->Header().SetLastAutoIncID(41);
     cursor->SetAutoIncFields(image.data(), false);
     cursor->GetField(1, image.data(), &value, isNull);
     EXPECT_EQ(value, 42);
@@ -281,14 +281,14 @@ TEST_F(DataCursor, AutoIncrementAndRecordIDsStopAtTheTop) {
     EXPECT_EQ(session.LastAutoIncValue, 500);
 
     cursor->PutField(1, image.data(), nullptr);
-    cursor->SetLastAutoIncID(2147483647);
+    cursor->Header().SetLastAutoIncID(2147483647);
     EXPECT_EQ(ErrorOf([&] { cursor->SetAutoIncFields(image.data(), false); }), QDB_TABLEFULL);
-    cursor->SetLastRecordID(2147483647);
+    cursor->Header().SetLastRecordID(2147483647);
     EXPECT_EQ(ErrorOf([&] { cursor->SetRecordID(image.data(), false); }), QDB_TABLEFULL);
     PutRecordID(image.data(), 9);
-    cursor->SetLastRecordID(3);
+    cursor->Header().SetLastRecordID(3);
     cursor->SetRecordID(image.data(), true);
-    EXPECT_EQ(cursor->GetLastRecordID(), 9);
+    EXPECT_EQ(cursor->Header().GetLastRecordID(), 9);
 }
 
 TEST_F(DataCursor, HashCoversTheRecordBytesButNotBlobFields) {
@@ -601,15 +601,15 @@ TEST_F(DataCursor, SizesAndHeaderValuesOpenAndClosed) {
     CreateTable(directory_, "otsake", {Field(1, "N", NativeType::Integer)}, "Hinnasto", 2, 5);
     TDataCursor cursor(directory_);
     cursor.SetTableName("otsake");
-    EXPECT_EQ(cursor.GetTableSize(), 0u);
-    EXPECT_EQ(cursor.GetDescription(), "Hinnasto");
-    EXPECT_EQ(cursor.GetUserMinorVersion(), 5);
-    EXPECT_EQ(cursor.GetIndexPageBufferSize(), 4083u);
-    EXPECT_EQ(cursor.GetVersionNum(), "4.00");
+    EXPECT_EQ(cursor.Header().GetTableSize(), 0u);
+    EXPECT_EQ(cursor.Header().GetDescription(), "Hinnasto");
+    EXPECT_EQ(cursor.Header().GetUserMinorVersion(), 5);
+    EXPECT_EQ(cursor.Header().GetIndexPageBufferSize(), 4083u);
+    EXPECT_EQ(cursor.Header().GetVersionNum(), "4.00");
     cursor.OpenCursor();
-    EXPECT_EQ(cursor.GetDescription(), "Hinnasto");
-    EXPECT_EQ(cursor.GetUserMajorVersion(), 2);
-    EXPECT_EQ(cursor.GetTableSize(), uint64_t(512 + 768 + kIndexHeaderSize));
+    EXPECT_EQ(cursor.Header().GetDescription(), "Hinnasto");
+    EXPECT_EQ(cursor.Header().GetUserMajorVersion(), 2);
+    EXPECT_EQ(cursor.Header().GetTableSize(), uint64_t(512 + 768 + kIndexHeaderSize));
     EXPECT_EQ(ErrorOf([&] { cursor.CheckExclusive(); }), QDB_NEEDEXCLACCESS);
 }
 
@@ -728,7 +728,7 @@ TEST_F(DataCursor, PagesAndBlocksComeFromTheirFreeChains) {
         cursor->SetNextFreePage(page);
         cursor->PutPage(page);
     }
-    EXPECT_EQ(cursor->GetNextFreePageNumber(), 3);
+    EXPECT_EQ(cursor->Header().GetNextFreePageNumber(), 3);
     for (int32_t n : {3, 5, 6}) {
         ASSERT_TRUE(cursor->GetNextFreePage(page));
         EXPECT_EQ(page->Number(), n);
@@ -736,7 +736,7 @@ TEST_F(DataCursor, PagesAndBlocksComeFromTheirFreeChains) {
         cursor->PutPage(page);
     }
     // A root that is not a root page, or is empty, is corruption.
-    cursor->SetRootPageNumber(2);
+    cursor->Header().SetRootPageNumber(2);
     EXPECT_EQ(ErrorOf([&] { cursor->GetRootPage(page, restart); }), QDB_INDEXCORRUPT);
     ASSERT_TRUE(cursor->GetPage(2, page));
     page->SetPageType(kPageRootLeaf);
@@ -787,14 +787,14 @@ TEST_F(DataCursor, EncryptedTableHidesDefinitionsAndRecordsButNotItsHeader) {
         bool isNull;
         cursor->GetField(1, image.data(), text, isNull);
         EXPECT_STREQ(text, "Kahvikuppi");
-        EXPECT_TRUE(cursor->GetEncrypted());
+        EXPECT_TRUE(cursor->Header().GetEncrypted());
     }
     // Another session without the password can read the header but not open the table.
     TDataSession stranger(engine);
     TDataDirectory elsewhere(stranger, "Tests", dir_.Path() + "/");
     TDataCursor cursor(elsewhere);
     cursor.SetTableName("salainen");
-    EXPECT_EQ(cursor.GetDescription(), "Salaiset");
+    EXPECT_EQ(cursor.Header().GetDescription(), "Salaiset");
     EXPECT_EQ(ErrorOf([&] { cursor.OpenCursor(); }), QDB_NOTSUFFTABLERIGHTS);
 }
 

@@ -118,12 +118,12 @@ TEST_F(IndexCreation, ABuiltTreeStaysSoundUnderLaterWrites) {
 
 TEST_F(IndexCreation, EmptyTableOnlyRegistersTheIndex) {
     auto cursor = Make("tyhja", {});
-    const int32_t pages = cursor->GetPhysicalPagesUsed();
+    const int32_t pages = cursor->Header().GetPhysicalPagesUsed();
     TIndexMaintenance(*cursor).AddSecondaryIndex(Index("Arvo", {1}), false);
     EXPECT_EQ(cursor->GetIndexCount(), 1);
-    EXPECT_EQ(cursor->GetPhysicalPagesUsed(), pages);
+    EXPECT_EQ(cursor->Header().GetPhysicalPagesUsed(), pages);
     cursor->SetIndexPos(1);
-    EXPECT_EQ(cursor->GetRootPageNumber(), 0);
+    EXPECT_EQ(cursor->Header().GetRootPageNumber(), 0);
     std::vector<uint8_t> record(cursor->GetRecordSize());
     cursor->InitRecord(record.data());
     SetInt(*cursor, record.data(), 1, 5);
@@ -169,10 +169,10 @@ TEST_F(IndexCreation, ARemovedDuplicateKeepsItsEmptiedBlobChainForTheSlot) {
         cursor->Blobs().SaveRecordBlobs(record.data(), false, false);
         cursor->AppendRecord(record.data(), false);
     }
-    const int32_t blocks = cursor->GetPhysicalBlocksUsed();
+    const int32_t blocks = cursor->Header().GetPhysicalBlocksUsed();
     TIndexMaintenance(*cursor).AddSecondaryIndex(MakeIndex(fields, "Arvo", {1}, true), true);
     EXPECT_EQ(FilesOf(*cursor).Data().GetRecordCount(), 1);
-    EXPECT_EQ(cursor->GetPhysicalBlocksUsed(), blocks);
+    EXPECT_EQ(cursor->Header().GetPhysicalBlocksUsed(), blocks);
     EXPECT_EQ(CheckTableConsistent(*cursor), "");
     // The freed slot still points at its chain, which now holds nothing.
     TRecord* slot = nullptr;
@@ -288,7 +288,7 @@ TEST_F(IndexCreation, RemovingIndexesFreesTheirPagesAndRestoresTheAutomaticPrima
     TIndexMaintenance(*cursor).AddSecondaryIndex(Index("Nimi", {2}), false);
     TIndexMaintenance(*cursor).AddSecondaryIndex(Index("Arvo", {1, 2}), false);
     EXPECT_EQ(CheckTableConsistent(*cursor), "");
-    const int32_t pages = cursor->GetPhysicalPagesUsed();
+    const int32_t pages = cursor->Header().GetPhysicalPagesUsed();
 
     TIndexMaintenance(*cursor).DeleteIndex("  nimi ");
     EXPECT_EQ(cursor->GetIndexCount(), 1);
@@ -312,7 +312,7 @@ TEST_F(IndexCreation, RemovingIndexesFreesTheirPagesAndRestoresTheAutomaticPrima
     EXPECT_EQ(CheckTableConsistent(*cursor), "");
     // Freed pages are taken again before the file grows.
     TIndexMaintenance(*cursor).AddSecondaryIndex(Index("Nimi", {2}), false);
-    EXPECT_LE(cursor->GetPhysicalPagesUsed(), pages);
+    EXPECT_LE(cursor->Header().GetPhysicalPagesUsed(), pages);
     EXPECT_EQ(CheckTableConsistent(*cursor), "");
 }
 

@@ -50,7 +50,7 @@ class IndexDiagnostics : public ::testing::Test, protected IndexFixture {
     }
     // The first leaf below the root of the active index.
     static int32_t FirstLeaf(TDataCursor& cursor) {
-        int32_t number = cursor.GetRootPageNumber();
+        int32_t number = cursor.Header().GetRootPageNumber();
         for (;;) {
             TPage* page = nullptr;
             while (!cursor.GetPage(number, page)) {
@@ -69,14 +69,14 @@ TEST_F(IndexDiagnostics, SoundTreesVerifyAndWrongCountsOrRecordNumbersDoNot) {
     ReadLockRelease release(*cursor);
     for (uint8_t index : {uint8_t(0), uint8_t(1)}) {
         cursor->SetIndexPos(index);
-        const int32_t root = cursor->GetRootPageNumber();
+        const int32_t root = cursor->Header().GetRootPageNumber();
         EXPECT_TRUE(TIndexDiagnostics(*cursor).VerifyNextIndexPage(root, nullptr, 3000)) << int(index);
         // Every child sound, the sum of the counts not the expected one.
         EXPECT_FALSE(TIndexDiagnostics(*cursor).VerifyNextIndexPage(root, nullptr, 3001)) << int(index);
         EXPECT_FALSE(TIndexDiagnostics(*cursor).VerifyNextIndexPage(root, nullptr, 2999)) << int(index);
         EXPECT_FALSE(TIndexDiagnostics(*cursor).VerifyNextIndexPage(0, nullptr, 3000));
-        EXPECT_FALSE(TIndexDiagnostics(*cursor).VerifyNextIndexPage(cursor->GetPhysicalPagesUsed() + 1,
-                                                                    nullptr, 3000));
+        EXPECT_FALSE(TIndexDiagnostics(*cursor).VerifyNextIndexPage(
+            cursor->Header().GetPhysicalPagesUsed() + 1, nullptr, 3000));
     }
     cursor->SetIndexPos(0);
     struct Case {
@@ -93,7 +93,7 @@ TEST_F(IndexDiagnostics, SoundTreesVerifyAndWrongCountsOrRecordNumbersDoNot) {
 TEST_F(IndexDiagnostics, LeafRecordNumbersOutsideTheRecordsUsedFailTheSubtree) {
     auto cursor = Make("lehti", 2000);
     ReadLockRelease release(*cursor);
-    const int32_t root = cursor->GetRootPageNumber();
+    const int32_t root = cursor->Header().GetRootPageNumber();
     const int32_t leaf = FirstLeaf(*cursor);
     ASSERT_NE(leaf, root);
     for (int32_t bad : {0, -5, 2001}) {
@@ -119,8 +119,9 @@ TEST_F(IndexDiagnostics, DumpOfEmptyOneLevelAndDeeperIndexes) {
     auto small = Make("pieni", 3);
     const std::string one = TIndexDiagnostics(*small).DumpIndex(0);
     const std::string rule(30, '=');
-    const std::string heading = "\r\n\r\nRoot/External Page # " + std::to_string(small->GetRootPageNumber()) +
-                                "\r\n" + rule + "\r\nKey Count: 3\r\nTotal Page Size: ";
+    const std::string heading = "\r\n\r\nRoot/External Page # " +
+                                std::to_string(small->Header().GetRootPageNumber()) + "\r\n" + rule +
+                                "\r\nKey Count: 3\r\nTotal Page Size: ";
     EXPECT_EQ(one.substr(0, heading.size()), heading);
     EXPECT_EQ(Count(one, "Page # "), 1u);
     EXPECT_EQ(Count(one, "Row/Page Pointer: "), 3u);
@@ -155,7 +156,7 @@ TEST_F(IndexDiagnostics, SpaceStatisticsWithAndWithoutKeyCompression) {
                                                               freeLeafPages, leafFree);
             cursor->SetIndexPos(index);
             const int32_t keySize = cursor->GetKeySize();
-            const int32_t area = int32_t(cursor->GetIndexPageBufferSize());
+            const int32_t area = int32_t(cursor->Header().GetIndexPageBufferSize());
             SCOPED_TRACE(name + " " + std::to_string(index));
             EXPECT_EQ(leafKeys, 3000);
             EXPECT_GT(branchPages, 0);

@@ -94,20 +94,21 @@ class IndexSizeChecks : protected IndexFixture {
         if (report.Keys != int32_t(kept.size())) return "halved: " + std::to_string(report.Keys) + " keys";
         kept = Sorted(kept);
         if (std::string error = CheckRecordNumbers(kept, random); !error.empty()) return "halved: " + error;
-        if (cursor_->GetPhysicalPagesUsed() !=
+        if (cursor_->Header().GetPhysicalPagesUsed() !=
             int32_t(report.PageNumbers.size() + FreePages(*cursor_).size()))
             return "halved: pages neither in the tree nor free";
 
         // All of them: an empty index whose pages all wait on the free chain.
         for (const Key& key : kept) cursor_->TreeWriter().RemoveIndexKey(key.data());
         SetCount(0);
-        if (cursor_->GetRootPageNumber() != 0) return "emptied: a root is left";
-        const int32_t pages = cursor_->GetPhysicalPagesUsed();
+        if (cursor_->Header().GetRootPageNumber() != 0) return "emptied: a root is left";
+        const int32_t pages = cursor_->Header().GetPhysicalPagesUsed();
         if (int32_t(FreePages(*cursor_).size()) != pages) return "emptied: pages not on the free chain";
         const int32_t again = std::min<int32_t>(5000, count / 4);
         for (int32_t i = 0; i < again; ++i) cursor_->TreeWriter().AddIndexKey(keys[size_t(i)].data(), i + 1);
         SetCount(again);
-        if (cursor_->GetPhysicalPagesUsed() != pages) return "refilled: the file grew past its free pages";
+        if (cursor_->Header().GetPhysicalPagesUsed() != pages)
+            return "refilled: the file grew past its free pages";
         if (std::string error = TreeVerifier(*cursor_).Verify().Error; !error.empty())
             return "refilled: " + error;
         return "";

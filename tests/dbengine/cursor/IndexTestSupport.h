@@ -96,7 +96,7 @@ class TreeVerifier {
         levels_.clear();
         leafKeys_.clear();
         records_.clear();
-        const int32_t root = cursor_.GetRootPageNumber();
+        const int32_t root = cursor_.Header().GetRootPageNumber();
         if (root == 0) return report_;
         std::vector<uint8_t> first;
         int32_t keys = 0;
@@ -246,7 +246,7 @@ inline std::set<int32_t> FreePages(TDataCursor& cursor) {
 inline std::string CheckTableConsistent(TDataCursor& cursor) {
     ReadLockRelease release(cursor);
     std::set<int32_t> live;
-    for (int32_t n = 1; n <= cursor.GetPhysicalRecordsUsed(); ++n) {
+    for (int32_t n = 1; n <= cursor.Header().GetPhysicalRecordsUsed(); ++n) {
         TRecord* record = nullptr;
         while (!cursor.GetRecord(n, false, kDirectionNone, record, false)) {
         }

@@ -95,7 +95,7 @@ TEST_F(IndexTree, EveryCompressionAndOrderKeepsTheTreeSound) {
                     ASSERT_EQ(Verify().Error, "") << "after " << k;
                 }
             }
-            EXPECT_EQ(cursor_->GetRootPageNumber(), 0);
+            EXPECT_EQ(cursor_->Header().GetRootPageNumber(), 0);
         }
     }
 }
@@ -114,7 +114,7 @@ TEST_F(IndexTree, WithoutKeyStatisticsBranchesCarryNoCountsAndNavigationStillWor
     ASSERT_EQ(report.Error, "");
     EXPECT_GE(report.Levels, 2);
     TPage* root = nullptr;
-    ASSERT_TRUE(cursor_->GetPage(cursor_->GetRootPageNumber(), root));
+    ASSERT_TRUE(cursor_->GetPage(cursor_->Header().GetRootPageNumber(), root));
     EXPECT_EQ(root->GetLowerKeyCount(1), 0);
     cursor_->PutPage(root);
     // Going to record n walks the leaves instead.

@@ -103,9 +103,9 @@ TEST_F(RecordWrites, AppendModifyAndDeleteKeepEveryIndexInStep) {
     EXPECT_EQ(bySumma.back(), 595);
 
     // Freed slots take the next appends.
-    const int32_t slots = cursor->GetPhysicalRecordsUsed();
+    const int32_t slots = cursor->Header().GetPhysicalRecordsUsed();
     for (int32_t n = 1001; n <= 1100; ++n) Append(*cursor, n, "Uusi", n);
-    EXPECT_EQ(cursor->GetPhysicalRecordsUsed(), slots);
+    EXPECT_EQ(cursor->Header().GetPhysicalRecordsUsed(), slots);
     EXPECT_EQ(CheckTableConsistent(*cursor), "");
 
     // What is on disk agrees as well.

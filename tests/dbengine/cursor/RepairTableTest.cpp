@@ -292,14 +292,14 @@ TEST_F(RepairTable, ABrokenFreeChainIsRebuiltFromTheDeletedRecords) {
     EXPECT_EQ(Rows().size(), size_t(kRepairRows - 6));
     // New records take the six freed slots before the file grows.
     auto cursor = Open("varasto", true);
-    const int32_t slots = cursor->GetPhysicalRecordsUsed();
+    const int32_t slots = cursor->Header().GetPhysicalRecordsUsed();
     std::vector<uint8_t> image(cursor->GetRecordSize());
     for (int32_t i = 0; i < 6; ++i) {
         cursor->InitRecord(image.data());
         SetInt(*cursor, image.data(), 1, 1000 + i);
         cursor->AppendRecord(image.data(), false);
     }
-    EXPECT_EQ(cursor->GetPhysicalRecordsUsed(), slots);
+    EXPECT_EQ(cursor->Header().GetPhysicalRecordsUsed(), slots);
     cursor->CloseCursor();
     EXPECT_EQ(Run(true), Framed(true, {}));
 }
@@ -465,7 +465,7 @@ TEST_F(RepairWordIndex, DamagedWordRulesAreReportedAndRepairedToTheDefaults) {
         cursor->Words().SetParams(&stop, cursor->Words().SpaceChars(), cursor->Words().IncludeChars());
         cursor->Words().WriteParams();
         cursor->InternalSetIndexPos(kWordSlot);
-        root = cursor->GetDataRootPageNumber();
+        root = cursor->Header().GetDataRootPageNumber();
         cursor->CloseCursor();
     }
     ASSERT_GT(root, 0);

@@ -127,8 +127,8 @@ TEST_F(TableOperations, CreateChecksItsCursorAndRoundsSizes) {
         }
         TDataCursor closed(directory_);
         closed.SetTableName("koko");
-        EXPECT_EQ(closed.GetIndexPageSize(), c.storedPage);
-        EXPECT_EQ(closed.GetBlobBlockSize(), c.storedBlock);
+        EXPECT_EQ(closed.Header().GetIndexPageSize(), c.storedPage);
+        EXPECT_EQ(closed.Header().GetBlobBlockSize(), c.storedBlock);
         TTableOperations(closed).DeleteTable();
     }
 }
@@ -138,7 +138,7 @@ TEST_F(TableOperations, CreateOverwritesOnlyWhenAskedAndNotWhileOpen) {
     EXPECT_EQ(Create("kassa"), QDB_TABLEEXISTS);
     EXPECT_EQ(Create("kassa", {.overwrite = true, .description = "uusi"}), 0);
     auto open = Open("kassa");
-    EXPECT_EQ(open->GetDescription(), "uusi");
+    EXPECT_EQ(open->Header().GetDescription(), "uusi");
     EXPECT_EQ(Create("kassa", {.overwrite = true}), QDB_OSEACCES);
     EXPECT_EQ(Run("kassa", [](TDataCursor& c) { TTableOperations(c).DeleteTable(); }), QDB_OSEACCES);
     EXPECT_EQ(Run("kassa", [](TDataCursor& c) { TTableOperations(c).RenameTable("muu"); }), QDB_OSEACCES);
@@ -177,7 +177,7 @@ TEST_F(TableOperations, CreateLeavesTheCursorAsAsked) {
     ASSERT_EQ(Create(cursor, {.openAfterCreate = true, .lastAutoInc = -1}), 0);
     EXPECT_TRUE(cursor.IsOpen());
     EXPECT_EQ(cursor.GetLastAutoIncID(), 0);
-    EXPECT_EQ(cursor.GetUserMajorVersion(), 3);
+    EXPECT_EQ(cursor.Header().GetUserMajorVersion(), 3);
     cursor.CloseCursor();
     cursor.SetTableName("kiinni");
     ASSERT_EQ(Create(cursor, {.lastAutoInc = 41}), 0);
@@ -227,11 +227,11 @@ TEST_F(TableOperations, EmptyingKeepsTheStructureAndDropsTheContents) {
     }
     auto cursor = Open("kassa");
     EXPECT_EQ(DataFileOf(*cursor).GetRecordCount(), 0);
-    EXPECT_EQ(cursor->GetPhysicalRecordsUsed(), 0);
-    EXPECT_EQ(cursor->GetPhysicalBlocksUsed(), 0);
+    EXPECT_EQ(cursor->Header().GetPhysicalRecordsUsed(), 0);
+    EXPECT_EQ(cursor->Header().GetPhysicalBlocksUsed(), 0);
     EXPECT_EQ(cursor->GetFieldCount(), 2);
-    EXPECT_EQ(cursor->GetDescription(), "kuvaus");
-    EXPECT_EQ(cursor->GetUserMinorVersion(), 7);
+    EXPECT_EQ(cursor->Header().GetDescription(), "kuvaus");
+    EXPECT_EQ(cursor->Header().GetUserMinorVersion(), 7);
     EXPECT_LE(fs::file_size(data_.File("kassa.blb")), 512u);
 }
 

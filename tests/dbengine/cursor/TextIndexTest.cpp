@@ -223,7 +223,7 @@ TEST_F(TextIndex, AParameterChainThatIsNoDataPageIsCorrupt) {
         cursor->OpenCursor();
         cursor->InternalSetIndexPos(0);
         // The primary index's root stands where the parameters should start.
-        cursor->SetDataRootPageNumber(cursor->GetRootPageNumber());
+        cursor->Header().SetDataRootPageNumber(cursor->Header().GetRootPageNumber());
         cursor->FlushBuffers(true, false, false, true, false);
     }
     auto cursor = std::make_unique<TDataCursor>(directory_);

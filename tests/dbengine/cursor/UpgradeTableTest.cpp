@@ -216,8 +216,8 @@ TEST_F(UpgradeTable, EveryOlderVersionUpgradesAndReadsBack) {
         EXPECT_EQ(ReadAll(dir_.File("vanha.bup")), old.blob);
 
         auto cursor = Open("vanha", true);
-        EXPECT_EQ(cursor->GetDescription(), "Vanha taulu");
-        EXPECT_EQ(cursor->GetUserMajorVersion(), 2);
+        EXPECT_EQ(cursor->Header().GetDescription(), "Vanha taulu");
+        EXPECT_EQ(cursor->Header().GetUserMajorVersion(), 2);
         EXPECT_EQ(cursor->GetTotalRecordCount(), 3);
         std::vector<uint8_t> image(cursor->GetRecordSize());
         cursor->SetToBegin();

@@ -11,6 +11,7 @@
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
+#include "dbengine/cursor/TRecordWriter.h"
 #include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TRecord.h"
@@ -18,15 +19,19 @@
 namespace qdb {
 
 size_t TDataCursor::DeleteRecordRun(std::span<const int32_t> numbers) {
-    if (numbers.empty() || remote_ || !dataTable_ || InCachedUpdates || !GetInTransaction() || NoTriggers ||
-        !StatementWithoutTriggers)
+    return recordWriter_->DeleteRecordRun(numbers);
+}
+
+size_t TRecordWriter::DeleteRecordRun(std::span<const int32_t> numbers) {
+    if (numbers.empty() || cursor_.remote_ || !cursor_.dataTable_ || cursor_.InCachedUpdates ||
+        !cursor_.GetInTransaction() || cursor_.NoTriggers || !cursor_.StatementWithoutTriggers)
         return 0;
-    CheckNotReadOnly();
+    cursor_.CheckNotReadOnly();
     // Read locks the cache takes on a miss go again at the end.
-    TReadOperation readLocks(*this, false);
-    CheckForCursorChanges();
+    TDataCursor::TReadOperation readLocks(cursor_, false);
+    cursor_.CheckForCursorChanges();
     std::vector<uint8_t> images;
-    images.reserve(numbers.size() * recordSize_);
+    images.reserve(numbers.size() * cursor_.recordSize_);
     size_t count = 0;
     bool blobsChanged = false;
     // Inside the transaction each lock stays until its end, as after a single delete.
@@ -43,7 +48,7 @@ size_t TDataCursor::DeleteRecordRun(std::span<const int32_t> numbers) {
                 }
             }
         }
-    } unlock{*this, numbers, count};
+    } unlock{cursor_, numbers, count};
     try {
         // The run is what can be locked and is still there: the first record
         // that cannot is left to a single delete, which tells why.
@@ -52,66 +57,66 @@ size_t TDataCursor::DeleteRecordRun(std::span<const int32_t> numbers) {
         }
         RemoveRunKeys(images, count);
     } catch (...) {
-        if (count > 0) FlushBuffers(false, false, true, true, blobsChanged);
+        if (count > 0) cursor_.FlushBuffers(false, false, true, true, blobsChanged);
         throw;
     }
     if (count == 0) return 0;
-    isBOF_ = isEOF_ = false;
-    FlushBuffers(false, false, true, true, blobsChanged);
+    cursor_.isBOF_ = cursor_.isEOF_ = false;
+    cursor_.FlushBuffers(false, false, true, true, blobsChanged);
     return count;
 }
 
 // Locks the record, keeps its image and frees its slot as a single delete
 // does; false, with nothing changed, when it cannot be locked or is gone.
-bool TDataCursor::FreeRunSlot(int32_t number, std::vector<uint8_t>& images, bool& blobsChanged) {
-    if (number < 1 || number > DataFile().GetIOBlocksUsed()) return false;
+bool TRecordWriter::FreeRunSlot(int32_t number, std::vector<uint8_t>& images, bool& blobsChanged) {
+    if (number < 1 || number > cursor_.DataFile().GetIOBlocksUsed()) return false;
     try {
-        LockRecord(number);
+        cursor_.LockRecord(number);
     } catch (...) {
         return false;
     }
     TRecord* slot = nullptr;
     // A miss reads ahead from here, as a forward read of the record would.
-    currentPhysicalRecord_ = number;
-    while (!GetRecord(number, true, kDirectionForward, slot, false)) {
+    cursor_.currentPhysicalRecord_ = number;
+    while (!cursor_.GetRecord(number, true, kDirectionForward, slot, false)) {
     }
-    TRecordHold hold(*this, slot);
+    TRecordHold hold(cursor_, slot);
     if (slot->GetStatus() == kRecordDeleted) {
-        UnlockRecord(number);
+        cursor_.UnlockRecord(number);
         return false;
     }
-    images.insert(images.end(), slot->Data(), slot->Data() + recordSize_);
+    images.insert(images.end(), slot->Data(), slot->Data() + cursor_.recordSize_);
     slot->Dirty = true;
-    DataFile().DecRecordCount();
+    cursor_.DataFile().DecRecordCount();
     // Before the BLOBs are emptied: the memo words come from their chains.
-    words_->RemoveRecordKeys(slot->Data());
+    cursor_.words_->RemoveRecordKeys(slot->Data());
     // Emptied, not freed: the next record in this slot reuses the chains.
-    if (GetBlobFieldCount() > 0) {
-        blobs_->DeleteAllBlobs(slot->Data());
-        blobsChanged = blobs_->SaveSlotBlobs(slot->Data(), nullptr) || blobsChanged;
+    if (cursor_.GetBlobFieldCount() > 0) {
+        cursor_.blobs_->DeleteAllBlobs(slot->Data());
+        blobsChanged = cursor_.blobs_->SaveSlotBlobs(slot->Data(), nullptr) || blobsChanged;
     }
-    SetNextFreeRecord(slot);
-    currentRecord_->Copy(*slot);
+    cursor_.SetNextFreeRecord(slot);
+    cursor_.currentRecord_->Copy(*slot);
     return true;
 }
 
 // Every index loses the run's keys, lowest first: a leaf's keys go one after
 // another from where the last one was.
-void TDataCursor::RemoveRunKeys(const std::vector<uint8_t>& images, size_t count) {
+void TRecordWriter::RemoveRunKeys(const std::vector<uint8_t>& images, size_t count) {
     if (count == 0) return;
-    TIndexPosSaver saved(*this);
+    TDataCursor::TIndexPosSaver saved(cursor_);
     std::vector<uint8_t> keys;
     std::vector<uint32_t> order(count);
     std::vector<const uint8_t*> ordered(count);
-    for (uint8_t index = 0; index <= GetIndexCount(); ++index) {
-        InternalSetIndexPos(index);
-        const size_t size = keySize_;
+    for (uint8_t index = 0; index <= cursor_.GetIndexCount(); ++index) {
+        cursor_.InternalSetIndexPos(index);
+        const size_t size = cursor_.keySize_;
         keys.resize(count * size);
         for (size_t i = 0; i < count; ++i)
-            GetKeyValues(images.data() + i * recordSize_, keys.data() + i * size);
+            cursor_.GetKeyValues(images.data() + i * cursor_.recordSize_, keys.data() + i * size);
         std::iota(order.begin(), order.end(), 0u);
         auto below = [&](uint32_t a, uint32_t b) {
-            return CompareKeys(keys.data() + a * size, keys.data() + b * size, keySize_) < 0;
+            return cursor_.CompareKeys(keys.data() + a * size, keys.data() + b * size, cursor_.keySize_) < 0;
         };
         // Slots freed in order are taken again the other way round, so a run
         // often comes in key order one way or the other.
@@ -121,7 +126,7 @@ void TDataCursor::RemoveRunKeys(const std::vector<uint8_t>& images, size_t count
                 std::sort(order.begin(), order.end(), below);
         }
         for (size_t i = 0; i < count; ++i) ordered[i] = keys.data() + size_t(order[i]) * size;
-        treeWriter_->RemoveOrderedIndexKeys(ordered);
+        cursor_.treeWriter_->RemoveOrderedIndexKeys(ordered);
     }
 }
 
