@@ -22,6 +22,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/NativeTypes.h"
@@ -107,8 +108,8 @@ uint64_t QdbFiltered(QdbTable& db, const std::string& condition, bool ordered = 
     TDataCursor& cursor = *db.cursor;
     cursor.SetIndexPos(ordered ? 1 : kPhysicalIndexPos);
     TFilter* filter =
-        cursor.AddFilter(0, condition.c_str(), nullptr, true, nullptr, false, true, false, false);
-    cursor.ActivateFilter(filter);
+        cursor.Filters().AddFilter(0, condition.c_str(), nullptr, true, nullptr, false, true, false, false);
+    cursor.Filters().ActivateFilter(filter);
     std::vector<uint8_t> image(cursor.GetRecordSize());
     uint64_t result = 0;
     int32_t id = 0;
@@ -118,7 +119,7 @@ uint64_t QdbFiltered(QdbTable& db, const std::string& condition, bool ordered = 
         cursor.GetField(1, image.data(), &id, isNull);
         result = Fold(result, id, ordered);
     }
-    cursor.DropFilter(filter);
+    cursor.Filters().DropFilter(filter);
     return result;
 }
 

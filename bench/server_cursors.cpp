@@ -14,13 +14,17 @@
 #include <memory>
 #include <vector>
 
+#include "BenchEngineSupport.h"
+#include "BenchServerSupport.h"
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TFilter.h"
 #include "dbengine/cursor/TRecordBlocks.h"
+#include "dbengine/cursor/TRemoteCursor.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/server/PasswordHash.h"
@@ -31,8 +35,6 @@
 #include "dbengine/util/LittleEndian.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/expr/TExpToken.h"
-#include "BenchEngineSupport.h"
-#include "BenchServerSupport.h"
 
 using namespace qdb;
 
@@ -257,7 +259,7 @@ struct EngineCursor {
 // Record by record from the first to the last, readSize records a request remotely.
 int64_t ReadOn(TDataCursor& cursor, uint32_t readSize) {
     std::vector<uint8_t> record(cursor.GetRecordSize());
-    cursor.RemoteReadSize = readSize;
+    if (TRemoteCursor* remote = cursor.Remote()) remote->ReadSize = readSize;
     cursor.SetToBegin();
     int64_t rows = 0;
     while (cursor.GetNextRecord(record.data()) == 0) ++rows;
@@ -327,9 +329,9 @@ void BM_FilteredScan(benchmark::State& state) {
     RemoteCursor remote(f, uint8_t(state.range(0)), state.range(1) != 0);
     TDataCursor& cursor = *f.cursor;
     // The same condition on both sides: the local filter's tree travels to the server.
-    TFilter* filter = cursor.AddFilter(0, "SUMMA > 75000 AND NIMI LIKE 'Asiakas%'", nullptr, false, nullptr,
-                                       false, true, false, false);
-    cursor.ActivateFilter(filter);
+    TFilter* filter = cursor.Filters().AddFilter(0, "SUMMA > 75000 AND NIMI LIKE 'Asiakas%'", nullptr, false,
+                                                 nullptr, false, true, false, false);
+    cursor.Filters().ActivateFilter(filter);
     std::vector<uint8_t> packed;
     PackExpressionTokensForPeer(filter->Expression, packed, kServerEngineVersion);
     TWireCodec& a = remote.client.Begin(REQUEST_ADDEXPRFILTER);
@@ -348,7 +350,7 @@ void BM_FilteredScan(benchmark::State& state) {
     Compare(
         state, [&] { benchmark::DoNotOptimize(remote.Scan()); },
         [&] { benchmark::DoNotOptimize(LocalScan(cursor)); });
-    cursor.DropFilter(filter);
+    cursor.Filters().DropFilter(filter);
 }
 
 void Settings(benchmark::internal::Benchmark* b) {

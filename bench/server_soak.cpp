@@ -29,6 +29,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRemoteCursor.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/server/TDataServer.h"
@@ -315,7 +316,7 @@ void SqlSelectRemoteVsLocal(benchmark::State& state) {
             WriteInt32LE(values.data() + 6, low + 99);
             TDataCursor* result = statement.ExecuteStatement(2, definitions, values);
             // Rows come fifty to a request, as a dataset reads them.
-            result->RemoteReadSize = 50;
+            if (TRemoteCursor* remote = result->Remote()) remote->ReadSize = 50;
             std::vector<uint8_t> record(result->GetRecordSize());
             result->SetToBegin();
             int rows = 0;

@@ -9,6 +9,7 @@
 #include "dbengine/components/TQDBUpdateSQL.h"
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRemoteCursor.h"
 #include "dbengine/cursor/TSeekCache.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
@@ -337,7 +338,7 @@ TGetResult TQDBDataSet::GetRecord(char* buffer, TGetMode mode, bool doCheck) {
     auto* record = reinterpret_cast<uint8_t*>(buffer);
     uint16_t code = 0;
     // A remote cursor fetches as many as the dataset is about to read.
-    handle_->RemoteReadSize = uint32_t(std::max(readSize_, 1));
+    if (TRemoteCursor* remote = handle_->Remote()) remote->ReadSize = uint32_t(std::max(readSize_, 1));
     switch (mode) {
         case gmCurrent: code = handle_->GetCurrentRecord(record, false); break;
         case gmNext: code = handle_->GetNextRecord(record); break;

@@ -5,6 +5,7 @@
 #include "dbengine/components/ComponentMessages.h"
 #include "dbengine/components/CursorIndexInfo.h"
 #include "dbengine/components/TQDBDataSet.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TFilter.h"
 #include "dbengine/error/EngineErrorCodes.h"
@@ -234,42 +235,43 @@ bool TDataSetFilterBridge::Callback(int32_t tag, int32_t, const uint8_t* record,
 TFilter* TQDBDataSet::CreateExprFilter(const std::string& text, TFilterOptions options) {
     if (!handle_) return nullptr;
     const std::string native = Utf8ToWin1252(text);
-    return handle_->AddFilter(0, native.c_str(), nullptr, false, nullptr, false, true,
-                              options.Contains(foCaseInsensitive), options.Contains(foNoPartialCompare));
+    return handle_->Filters().AddFilter(0, native.c_str(), nullptr, false, nullptr, false, true,
+                                        options.Contains(foCaseInsensitive),
+                                        options.Contains(foNoPartialCompare));
 }
 
 TFilter* TQDBDataSet::CreateFuncFilter() {
     if (!handle_) return nullptr;
     if (filterHandle_ == 0) filterHandle_ = FilterHandles().Add(this);
-    return handle_->AddFilter(int32_t(filterHandle_), nullptr, nullptr, false, &TDataSetFilterBridge::Callback,
-                              false, true, false, false);
+    return handle_->Filters().AddFilter(int32_t(filterHandle_), nullptr, nullptr, false,
+                                        &TDataSetFilterBridge::Callback, false, true, false, false);
 }
 
 void TQDBDataSet::SetFilterHandle(TFilter*& slot, TFilter* value) {
     if (!Filtered() && !filtersActive_) {
-        if (slot != nullptr) handle_->DropFilter(slot);
+        if (slot != nullptr) handle_->Filters().DropFilter(slot);
         slot = value;
         return;
     }
     CursorPosChanged();
-    if (slot != nullptr) handle_->DropFilter(slot);
+    if (slot != nullptr) handle_->Filters().DropFilter(slot);
     slot = value;
-    if (slot != nullptr) handle_->ActivateFilter(slot);
+    if (slot != nullptr) handle_->Filters().ActivateFilter(slot);
 }
 
 void TQDBDataSet::ActivateFilters() {
     filterBuildTime_ = 0;
     if (!handle_) return;
     SetFilterHandle(exprFilter_, Filter().empty() ? nullptr : CreateExprFilter(Filter(), FilterOptions()));
-    filterBuildTime_ += handle_->GetLastFilterTime();
+    filterBuildTime_ += handle_->Filters().GetLastFilterTime();
     SetFilterHandle(funcFilter_, OnFilterRecord() ? CreateFuncFilter() : nullptr);
-    filterBuildTime_ += handle_->GetLastFilterTime();
+    filterBuildTime_ += handle_->Filters().GetLastFilterTime();
 }
 
 void TQDBDataSet::DeactivateFilters() {
     if (!handle_) return;
-    if (funcFilter_ != nullptr) handle_->DeactivateFilter(funcFilter_);
-    if (exprFilter_ != nullptr) handle_->DeactivateFilter(exprFilter_);
+    if (funcFilter_ != nullptr) handle_->Filters().DeactivateFilter(funcFilter_);
+    if (exprFilter_ != nullptr) handle_->Filters().DeactivateFilter(exprFilter_);
 }
 
 void TQDBDataSet::InternalSetFiltered(bool value) {
@@ -304,7 +306,7 @@ void TQDBDataSet::SetFilterData(const std::string& text, TFilterOptions options)
             TFilter* filter = text.empty() ? nullptr : CreateExprFilter(text, options);
             filterBuildTime_ = 0;
             SetFilterHandle(exprFilter_, filter);
-            filterBuildTime_ = handle_->GetLastFilterTime();
+            filterBuildTime_ = handle_->Filters().GetLastFilterTime();
         }
     }
     SetFilterTextValue(text);
@@ -330,7 +332,7 @@ void TQDBDataSet::SetOnFilterRecord(const TFilterRecordEvent& value) {
     TFilter* filter = value ? CreateFuncFilter() : nullptr;
     filterBuildTime_ = 0;
     SetFilterHandle(funcFilter_, filter);
-    filterBuildTime_ = handle_->GetLastFilterTime();
+    filterBuildTime_ = handle_->Filters().GetLastFilterTime();
     First();
 }
 
@@ -351,7 +353,7 @@ bool TQDBDataSet::RecordFilter(const uint8_t* record) {
 TFilterOptimizeLevel TQDBDataSet::GetFilterOptimizeLevel() {
     CheckActive();
     if (!handle_) return foNone;
-    switch (int(handle_->GetFilterOptimizeLevel())) {
+    switch (int(handle_->Filters().GetFilterOptimizeLevel())) {
         case 1: return foPartial;
         case 2: return foFull;
         default: return foNone;

@@ -10,6 +10,7 @@
 #include "dbengine/components/TQDBSession.h"
 #include "dbengine/components/TQDBTable.h"
 #include "dbengine/core/TDataDirectory.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TTableAlteration.h"
 #include "dbengine/error/EngineErrorCodes.h"
@@ -118,8 +119,8 @@ qdb::TDataLossReport TQDBTable::AlterTable(
     TDataCursor cursor(*GetDBHandle());
     cursor.SetTableName(Utf8ToWin1252(tableName_));
     cursor.Exclusive = true;
-    cursor.SetProgressCallback(scope.Handle(), &ForwardProgress<&TQDBTable::OnAlterProgress>);
-    if (OnDataLost) cursor.SetDataLostCallback(scope.Handle(), &ForwardDataLost);
+    cursor.Callbacks().SetProgressCallback(scope.Handle(), &ForwardProgress<&TQDBTable::OnAlterProgress>);
+    if (OnDataLost) cursor.Callbacks().SetDataLostCallback(scope.Handle(), &ForwardDataLost);
     qdb::TDataLossReport report = TTableAlteration(cursor).AlterTable(
         localeID, userMajorVersion, userMinorVersion, encrypted, Utf8ToWin1252(password),
         Utf8ToWin1252(description), indexPageSize, blobBlockSize, lastAutoIncValue, stopWords.get(),
@@ -160,15 +161,15 @@ void TQDBTable::CopyTable(const std::string& destDatabaseName, const std::string
         temporary = GetHandle(true, false);
         cursor = temporary.get();
     }
-    cursor->SetProgressCallback(scope.Handle(), &ForwardProgress<&TQDBTable::OnCopyProgress>);
+    cursor->Callbacks().SetProgressCallback(scope.Handle(), &ForwardProgress<&TQDBTable::OnCopyProgress>);
     try {
         TTableAlteration(*cursor).CopyTable(destination, Utf8ToWin1252(destTableName), true,
                                             bool(OnCopyProgress), replaceExisting);
     } catch (...) {
-        cursor->SetProgressCallback(0, nullptr);
+        cursor->Callbacks().SetProgressCallback(0, nullptr);
         throw;
     }
-    cursor->SetProgressCallback(0, nullptr);
+    cursor->Callbacks().SetProgressCallback(0, nullptr);
     if (temporary) {
         temporary->CloseCursor(false);
     } else {
@@ -181,7 +182,7 @@ int32_t TQDBTable::OptimizeTable(const std::string& indexName, bool discard) {
     CheckInactive();
     TOperationScope scope(*this);
     std::unique_ptr<TDataCursor> cursor = GetHandle(false, true);
-    cursor->SetProgressCallback(scope.Handle(), &ForwardProgress<&TQDBTable::OnOptimizeProgress>);
+    cursor->Callbacks().SetProgressCallback(scope.Handle(), &ForwardProgress<&TQDBTable::OnOptimizeProgress>);
     return TTableAlteration(*cursor).OptimizeTable(Utf8ToWin1252(indexName), discard,
                                                    bool(OnOptimizeProgress));
 }

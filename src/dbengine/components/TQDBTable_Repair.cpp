@@ -5,6 +5,7 @@
 
 #include "dbengine/components/ComponentHandles.h"
 #include "dbengine/components/TQDBTable.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TTableRepair.h"
 #include "dbengine/error/Win1252.h"
@@ -46,8 +47,8 @@ class TRepairCallbackScope {
                          const TLogEvent& log)
         : running_{&table, &progress, &log} {
         handle_ = RepairOperations().Add(&running_);
-        cursor.SetSteppedProgressCallback(handle_, &RepairProgressCallback);
-        cursor.SetLogCallback(handle_, &RepairLogCallback);
+        cursor.Callbacks().SetSteppedProgressCallback(handle_, &RepairProgressCallback);
+        cursor.Callbacks().SetLogCallback(handle_, &RepairLogCallback);
     }
     ~TRepairCallbackScope() { RepairOperations().Remove(handle_); }
     TRepairCallbackScope(const TRepairCallbackScope&) = delete;

@@ -5,6 +5,7 @@
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRemoteCursor.h"
 #include "dbengine/cursor/TRemoteCursorRequests.h"
 #include "dbengine/error/EQDBEngineError.h"
 #include "dbengine/util/QdbStrings.h"
@@ -22,9 +23,9 @@ constexpr uint8_t kCallTextIndexSlot = 31;
 
 // A cursor of a remote session has its server twin from construction on.
 TRemoteCursorRequests& RemoteOf(TDataCursor& cursor) {
-    TRemoteCursorRequests* remote = cursor.GetRemote();
+    TRemoteCursor* remote = cursor.Remote();
     if (remote == nullptr) throw EQDBEngineError(QDB_REMOTECONNECT);
-    return *remote;
+    return remote->Requests();
 }
 
 }  // namespace

@@ -10,10 +10,13 @@
 #include "dbengine/cursor/TCachedUpdates.h"
 #include "dbengine/cursor/TConstantKeyRange.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TRecordWriter.h"
+#include "dbengine/cursor/TRemoteCursor.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TResultAppender.h"
 #include "dbengine/cursor/TSeekCache.h"
@@ -33,14 +36,15 @@ TDataCursor::TDataCursor(TDataDirectory& directory, bool noRemoteHandle)
     : words_(std::make_unique<TWordIndex>(*this)),
       treeWriter_(std::make_unique<TIndexTreeWriter>(*this)),
       recordWriter_(std::make_unique<TRecordWriter>(*this)),
+      callbacks_(std::make_unique<TCursorCallbacks>()),
       directory_(directory),
       blobs_(std::make_unique<TCursorBlobs>(*this)) {
     seekCache_ = std::make_unique<TSeekCache>(*this);
     header_ = std::make_unique<TCursorHeader>(*this);
+    filters_ = std::make_unique<TCursorFilters>(*this);
     RegisterTableFiles();
     // A cursor of a remote session has its twin on the server (request 140).
-    if (directory_.Session().IsRemote())
-        remote_ = std::make_unique<TRemoteCursorRequests>(directory_, this, noRemoteHandle);
+    if (directory_.Session().IsRemote()) remote_ = std::make_unique<TRemoteCursor>(*this, noRemoteHandle);
     directory_.AddDataCursor(this);
 }
 
@@ -57,9 +61,14 @@ void TDataCursor::Reset() {
     CloseCursor(true);
     if (!remote_) return;
     // A result set's cursor goes with its statement on the server.
-    if (IsResultSet) remote_->SetRemoteHandle(0);
-    remote_->Free();
-    remote_->ResizeLocalReceiveBuffer(0);
+    TRemoteCursorRequests& requests = remote_->Requests();
+    if (IsResultSet) requests.SetRemoteHandle(0);
+    requests.Free();
+    requests.ResizeLocalReceiveBuffer(0);
+}
+
+void TDataCursor::CheckCallbacks(uint32_t userData) {
+    callbacks_->SetUserData(userData);
 }
 
 TDataEngine& TDataCursor::Engine() {
@@ -193,9 +202,9 @@ void TDataCursor::CloseCursor(bool discard) {
     }
     words_->ForgetParams();
     if (remote_)
-        filters_.clear();
+        filters_->Clear();
     else
-        DropAllFilters();
+        filters_->DropAllFilters();
     bitmapNavigation_ = false;
     blobs_->Clear();
     filterBitmap_.SetNumOfBits(0);
@@ -217,7 +226,7 @@ void TDataCursor::CloseCursor(bool discard) {
     FreeFieldDefinitions();
     fieldCount_ = recordSize_ = 0;
     hasValidityChecks_ = hasDefaults_ = hasComputedFields_ = hasAutoIncField_ = false;
-    ClearCallbacks();
+    callbacks_->ClearCallbacks();
     isOpen_ = false;
     TDataTable* table = dataTable_;
     dataTable_ = nullptr;
@@ -347,31 +356,6 @@ void TDataCursor::CheckError(uint16_t code, std::string_view parameter) {
 void TDataCursor::CheckTransaction() {
     if (IsResultSet && !IsSQLSource) return;
     directory_.CheckTransaction();
-}
-
-// --- Following the server cursor -----------------------------------------------------------
-
-void TDataCursor::LoadRemoteTableInfo(const TRemoteTableInfo& info) {
-    TTableFiles& files = Files();
-    files.Data().SetRemoteDescription(info.DataHeader, info.Fields);
-    files.Index().SetRemoteDescription(info.IndexHeader, info.Indexes);
-    files.Blob().RestoreHeaderImage(info.BlobHeader);
-    // The server's read-only answer includes this open's own wish, which says
-    // nothing of what other cursors of the session may do.
-    dataTable_->SetRemoteReadOnly(info.ReadOnly && !ReadOnly, info.NoLocking);
-    if (info.ReadOnly) ReadOnly = true;
-}
-
-void TDataCursor::ApplyRemoteCursorInfo(const TRemoteCursorInfo& info, bool position) {
-    remoteRecordCount_ = info.RecordCount;
-    if (dataTable_ && DataFile().GetFieldCount() > 0)
-        DataFile().SetRemoteVariableInfo(info.PhysicalRecordsUsed, info.LastAutoIncID, info.LastUpdated,
-                                         info.TotalRecordCount);
-    if (!position) return;
-    currentKeyNumber_ = info.RecordNumber;
-    currentPhysicalRecord_ = info.PhysicalRecordNumber;
-    isBOF_ = info.IsBOF;
-    isEOF_ = info.IsEOF;
 }
 
 }  // namespace qdb

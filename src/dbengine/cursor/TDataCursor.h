@@ -34,7 +34,6 @@
 #include "dbengine/cursor/TFilter.h"
 #include "dbengine/cursor/TIndexKeyInformation.h"
 #include "dbengine/cursor/TNewIndexKeys.h"
-#include "dbengine/cursor/TRemoteCursorRequests.h"
 #include "dbengine/cursor/storage/TRecord.h"
 #include "dbengine/cursor/storage/TableFileHeaders.h"
 #include "dbengine/util/QdbMD5.h"
@@ -52,8 +51,11 @@ namespace qdb {
 class TCachedUpdates;
 class TConstantKeyRange;
 class TCursorBlobs;
+class TCursorCallbacks;
+class TCursorFilters;
 class TIndexTreeWriter;
 class TRecordWriter;
+class TRemoteCursor;
 class TResultAppender;
 class TSeekCache;
 class TWordIndex;
@@ -140,22 +142,11 @@ class TDataCursor : public TSafeObject,
     uint16_t GetRecordSize() const { return recordSize_; }
     uint32_t GetLocaleIDValue() const { return localeID_; }
 
-    // --- Remote cursor ------------------------------------------------------------------
+    // --- Remote cursor (TRemoteCursor.h) -------------------------------------------------
     // A cursor of a remote session does no file work: each operation is one request
-    // to the server cursor behind GetRemote(), sent by TRemoteCursorForwarder.
+    // to the server cursor behind Remote(), sent by TRemoteCursorForwarder.
     // Null for a local cursor.
-    TRemoteCursorRequests* GetRemote() const { return remote_.get(); }
-    uint32_t GetRemoteHandle() const { return remote_ ? remote_->RemoteHandle() : 0; }
-    // Records one remote read fetches; the following reads come from the kept reply.
-    uint32_t RemoteReadSize = 1;
-    // Follows the server cursor; with position false only the counts and the
-    // table's changing values.
-    void ApplyRemoteCursorInfo(const TRemoteCursorInfo& info, bool position);
-    // A statement's remote result after the statement ran again: its BLOBs, filters
-    // and range went with the old result (TDataCursor_ResultSet.cpp).
-    void ResetRemoteResult();
-    // The table's header and definitions from the open's table information.
-    void LoadRemoteTableInfo(const TRemoteTableInfo& info);
+    TRemoteCursor* Remote() const { return remote_.get(); }
 
     // --- Storage access --------------------------------------------------------------
     // False when the table changed under a read lock taken for the read: the
@@ -450,14 +441,10 @@ class TDataCursor : public TSafeObject,
     // --- BLOB handles (TCursorBlobs.h) -----------------------------------------------
     TCursorBlobs& Blobs() { return *blobs_; }
 
-    // --- Callbacks -------------------------------------------------------------------
-    void SetSteppedProgressCallback(uint32_t userData, TSteppedProgressCallback* callback);
-    void SetLogCallback(uint32_t userData, TLogCallback* callback);
-    void SetProgressCallback(uint32_t userData, TCursorProgressCallback* callback);
-    void SetDataLostCallback(uint32_t userData, TDataLostCallback* callback);
-    void DoSteppedProgress(std::string_view message, uint16_t step);
-    void DoLog(std::string_view text);
-    void DoProgress(uint16_t percentDone);
+    // --- Callbacks of long operations (TCursorCallbacks.h) ------------------------------
+    TCursorCallbacks& Callbacks() { return *callbacks_; }
+    // Gives every installed callback this user value.
+    void CheckCallbacks(uint32_t userData) override;
 
     // --- Cached updates (TCachedUpdates.h) ----------------------------------------------
     // Made on first use; most cursors never cache.
@@ -474,48 +461,9 @@ class TDataCursor : public TSafeObject,
     int32_t TextOccurs(uint16_t fieldNumber, std::string_view fieldName, const char* searchText,
                        int32_t searchLength, const char* text, int32_t length) override;
     std::string GetQualifierName() const override { return tableName_; }
-    void DoDataLost(uint8_t cause, std::string_view context, bool& continueOperation, bool& stopAsking);
-    // Gives every installed callback this user value.
-    void CheckCallbacks(uint32_t userData) override;
 
-    // --- Filters (TDataCursor_Filters.cpp) -------------------------------------------
-    // A filter's handle is the TFilter itself, owned by the cursor until it is
-    // dropped; a null handle means every filter where the operation allows it.
-    // At most kMaxCursorFilters; non-dependent filters stand before dependent ones.
-    TFilter* AddFilter(int32_t tag, const char* filterText, TExpToken* expression, bool freeExpression,
-                       TFilterCallback* callback, bool dependent, bool useCosts, bool caseInsensitive,
-                       bool noPartialCompare);
-    void AddFilterHandle(std::unique_ptr<TFilter> filter, bool dependent);
-    void DropFilter(TFilter* handle, bool localOnly = false);
-    void ActivateFilter(TFilter* handle);
-    void DeactivateFilter(TFilter* handle);
-    void ResetFilter(TFilter* handle, const uint8_t* record, void* callbackData,
-                     TExpFieldCallback fieldCallback, uint32_t localeId);
-    // Flags only: the caller recomputes the bitmaps.
-    void ActivateAllFilters();
-    void DeactivateAllFilters();
-    void DropAllFilters();
-    void CheckForActiveFilters();
-    bool HasCallbackFilters() const;
-    void UpdateFilter(TFilter& filter);
-    TOptimizeLevel GetFilterOptimizeLevel() const;
-    // The caller owns the tree; QDB_INVALIDFILTER for a text that is no boolean
-    // expression over the table's fields.
-    TExpToken* ParseFilter(std::string_view text);
-    void VerifyFilter(TExpToken* tree);
-    static bool VerifyFilterFieldData(void* cursor, TExpToken* token);
-    void NormalizeFilter(TExpToken* tree);
-    // False (with the record's bit cleared) when the record fails.
-    bool EvaluateFilterForRecord(const uint8_t* record, int32_t recordNumber, TFilterCallback* callback,
-                                 int32_t tag, TExpToken* expression, TRecordsBitmap& bitmap);
-    static bool EvaluateFilterFieldData(void* cursor, const uint8_t* record, TExpToken* token);
-    // The tree as typed tests over this table's record images, the parts they
-    // do not cover evaluated by the tree in place; null when none is covered.
-    // Built for the constants the tree holds now: a rebinding needs a new one.
-    std::unique_ptr<TTypedFilter> PrepareTypedFilter(TExpToken* tree);
-    size_t GetFilterCount() const { return filters_.size(); }
-    TFilter* GetFilter(size_t position) const { return filters_.at(position).get(); }
-    double GetLastFilterTime() const { return lastFilterTime_; }
+    // --- Filters (TCursorFilters.h) and the set they leave -----------------------------
+    TCursorFilters& Filters() { return *filters_; }
     bool GetBitmapNavigation() const { return bitmapNavigation_; }
     int32_t GetFilteredRecordCount() const { return filteredRecordCount_; }
     const TRecordsBitmap& GetFilterBitmap() const { return filterBitmap_; }
@@ -568,8 +516,6 @@ class TDataCursor : public TSafeObject,
     // Null when the table has no BLOB fields.
     TBlobFile* BlobFile();
     [[noreturn]] void Raise(uint16_t code, std::string_view fieldName = {});
-    void ClearCallbacks();
-    bool HasDataLostCallback() const { return dataLost_.Callback != nullptr; }
     bool LocksTable() const { return !Exclusive && !noLocking_; }
     void Resynchronise();
     void ResynchroniseAfterLock(bool changed);
@@ -688,8 +634,11 @@ class TDataCursor : public TSafeObject,
     friend class TTableOperations;
     friend class TWordIndex;
     friend class TIndexTreeWriter;
-    std::unique_ptr<TRemoteCursorRequests> remote_;
-    int32_t remoteRecordCount_ = 0;
+    // Made with the cursor, before remote_: the server twin's last requests may
+    // still report through it.
+    std::unique_ptr<TCursorCallbacks> callbacks_;
+    friend class TRemoteCursor;
+    std::unique_ptr<TRemoteCursor> remote_;
 
     TDataDirectory& directory_;
     TDataTable* dataTable_ = nullptr;
@@ -709,11 +658,6 @@ class TDataCursor : public TSafeObject,
     std::unique_ptr<TRecord> compareRecord_;
     // The record a filter walk reads through the window, made on first use.
     std::unique_ptr<TRecord> walkRecord_;
-
-    TCursorCallback<TSteppedProgressCallback> steppedProgress_;
-    TCursorCallback<TLogCallback> log_;
-    TCursorCallback<TCursorProgressCallback> progress_;
-    TCursorCallback<TDataLostCallback> dataLost_;
 
     // Position: the current slot in physical order, 0 off the set.
     uint8_t indexPos_ = kNoIndexPos;
@@ -776,14 +720,10 @@ class TDataCursor : public TSafeObject,
     friend class TCursorHeader;
     std::unique_ptr<TCursorHeader> header_;
 
-    // Filters: list order is evaluation order.
-    std::vector<std::unique_ptr<TFilter>> filters_;
+    // The filter list, made with the cursor.
+    friend class TCursorFilters;
+    std::unique_ptr<TCursorFilters> filters_;
     int32_t filteredRecordCount_ = 0;
-    double lastFilterTime_ = 0;
-    std::unique_ptr<TExpressionParser> filterParser_;
-    std::unique_ptr<TExpressionVerifier> filterVerifier_;
-    TFilter* FindFilter(TFilter* handle) const;
-    void PrepareFilterParser(TExpressionParser& parser);
     // Ranges of the current index restrict the set once they exist.
     bool HasRange() const { return rangeActive_; }
     // Sets or clears the record's bit in the range bitmap; whether it is in the range.

@@ -9,6 +9,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TRemoteCursor.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
@@ -28,7 +29,7 @@ uint16_t TDataCursor::GetBookmarkSize() const {
 void TDataCursor::GetBookmark(uint8_t* bookmark) {
     if (remote_) {
         // What the last cursor information brought.
-        const std::vector<uint8_t>& received = remote_->Info().Bookmark;
+        const std::vector<uint8_t>& received = remote_->Requests().Info().Bookmark;
         const size_t size = GetBookmarkSize();
         std::memset(bookmark, 0, size);
         std::memcpy(bookmark, received.data(), std::min(size, received.size()));

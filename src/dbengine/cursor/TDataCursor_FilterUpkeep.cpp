@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
@@ -21,8 +22,8 @@ void TDataCursor::UpdateAllFilters() {
     if (!bitmapNavigation_ || Header().GetPhysicalRecordsUsed() < 1) return;
     filterBitmap_.SetNumOfBits(Header().GetPhysicalRecordsUsed());
     UpdateRangeBitmap();
-    for (const auto& filter : filters_)
-        if (filter->Active) UpdateFilter(*filter);
+    for (const auto& filter : filters_->List())
+        if (filter->Active) filters_->UpdateFilter(*filter);
 }
 
 void TDataCursor::RebuildFilterBitmap() {
@@ -41,7 +42,7 @@ void TDataCursor::RebuildFilterBitmap() {
         filterBitmap_.SetBits();
     }
     bool any = false;
-    for (const auto& filter : filters_) {
+    for (const auto& filter : filters_->List()) {
         if (!filter->Active) continue;
         // Records appended since the filter last looked stay out until decided.
         filter->Bitmap->SetNumOfBits(used);
@@ -78,7 +79,7 @@ bool TDataCursor::VerifyRecordInSet(int32_t recordNumber, const uint8_t* record)
     if (GetRecordStatus(record) == kRecordDeleted) {
         if (bitmapNavigation_) {
             if (HasRange() && recordNumber <= rangeBitmap_.NumOfBits()) rangeBitmap_.ClearBit(recordNumber);
-            for (const auto& filter : filters_)
+            for (const auto& filter : filters_->List())
                 if (filter->Active) filter->DeleteRecord(recordNumber);
         }
         return false;
@@ -90,7 +91,7 @@ bool TDataCursor::VerifyRecordInSet(int32_t recordNumber, const uint8_t* record)
         return KeyInRange(key.data());
     }
     bool passes = UpdateRecordInRange(recordNumber, record);
-    for (const auto& filter : filters_)
+    for (const auto& filter : filters_->List())
         if (filter->Active && !filter->VerifyRecord(recordNumber, record)) passes = false;
     return passes;
 }
@@ -99,7 +100,7 @@ void TDataCursor::UpdateRecordInBitmap(int32_t recordNumber, const uint8_t* reco
     if (!bitmapNavigation_ || Header().GetPhysicalRecordsUsed() < 1) return;
     filterBitmap_.SetNumOfBits(Header().GetPhysicalRecordsUsed());
     UpdateRecordInRange(recordNumber, record);
-    for (const auto& filter : filters_)
+    for (const auto& filter : filters_->List())
         if (filter->Active) filter->UpdateRecord(recordNumber, record);
 }
 
@@ -107,7 +108,7 @@ void TDataCursor::DeleteRecordInBitmap(int32_t recordNumber) {
     if (!bitmapNavigation_ || Header().GetPhysicalRecordsUsed() < 1) return;
     if (HasRange() && recordNumber >= 1 && recordNumber <= rangeBitmap_.NumOfBits())
         rangeBitmap_.ClearBit(recordNumber);
-    for (const auto& filter : filters_)
+    for (const auto& filter : filters_->List())
         if (filter->Active) filter->DeleteRecord(recordNumber);
     --filteredRecordCount_;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dbengine/core/TDataEngine.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TSeekCache.h"
 #include "dbengine/cursor/storage/TDataFile.h"
@@ -110,7 +111,7 @@ void TDataCursor::WalkRecords(TRecordsBitmap& bitmap, bool everyRecord, Visit vi
             throw;
         }
     }
-    CheckForActiveFilters();
+    filters_->CheckForActiveFilters();
     ReleaseReadLocksTo(heldBefore);
 }
 
@@ -120,7 +121,7 @@ void TDataCursor::NavigateNonIndexedRecords(TRecordsBitmap& bitmap, TExpToken* t
     if (fresh) bitmap.SetBits();
     // Typed tests where they cover the tree: the same answers without a
     // field copy and a tree walk per record.
-    const std::unique_ptr<TTypedFilter> typed = callback ? nullptr : PrepareTypedFilter(token);
+    const std::unique_ptr<TTypedFilter> typed = callback ? nullptr : filters_->PrepareTypedFilter(token);
     if (typed) {
         WalkRecords(
             bitmap, fresh,
@@ -131,7 +132,7 @@ void TDataCursor::NavigateNonIndexedRecords(TRecordsBitmap& bitmap, TExpToken* t
         return;
     }
     WalkRecords(bitmap, fresh, [&](int32_t number, const uint8_t* record) {
-        EvaluateFilterForRecord(record, number, callback, tag, token, bitmap);
+        filters_->EvaluateFilterForRecord(record, number, callback, tag, token, bitmap);
     });
 }
 

@@ -12,6 +12,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TRemoteCursor.h"
 #include "dbengine/cursor/TSeekCache.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
@@ -384,11 +385,12 @@ void TDataCursor::GotoRecordNumber(int32_t number) {
 
 bool TDataCursor::SetToRecordNumber(int32_t number) {
     if (remote_) {
-        TRemoteRequest scope(remote_->Session());
-        remote_->Begin(REQUEST_SETTORECNO);
-        remote_->Session().PackI32(number);
-        remote_->Exchange();
-        remote_->UnpackCursorInfo();
+        TRemoteCursorRequests& r = remote_->Requests();
+        TRemoteRequest scope(r.Session());
+        r.Begin(REQUEST_SETTORECNO);
+        r.Session().PackI32(number);
+        r.Exchange();
+        r.UnpackCursorInfo();
         return true;
     }
     TReadOperation operation(*this);
@@ -418,7 +420,7 @@ int32_t TDataCursor::GetTotalRecordCount() {
 }
 
 int32_t TDataCursor::GetRecordCount() {
-    if (remote_) return remoteRecordCount_;
+    if (remote_) return remote_->RecordCount();
     if (bitmapNavigation_) return filterBitmap_.GetTotalBitsSet();
     if (!IndexOrder() || !rangeActive_) return GetTotalRecordCount();
     return rangeStart_ >= 1 && rangeEnd_ >= 1 ? std::max(0, rangeEnd_ - rangeStart_ + 1) : 0;

@@ -4,6 +4,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TDataFile.h"
@@ -89,7 +90,7 @@ void TDataCursor::ReadLockTable() {
     if (!dataTable_ || !LocksTable() || remote_) return;
     const bool changed = TakeCountedLock(readLocks_, &TDataTable::ReadLockTable);
     // A callback's answer may change without any change to the table.
-    if (readLocks_ == 1 && HasCallbackFilters() && !NoChangeDetection) {
+    if (readLocks_ == 1 && filters_->HasCallbackFilters() && !NoChangeDetection) {
         TReadOperation operation(*this, false);
         Resynchronise();
         return;

@@ -1,6 +1,7 @@
 // A filter's life and its record-by-record upkeep.
 #include "dbengine/cursor/TFilter.h"
 
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TFilterOptimizer.h"
 #include "dbengine/util/expr/TExpressionEvaluator.h"
@@ -55,12 +56,13 @@ bool TFilter::VerifyRecord(int32_t recordNumber, const uint8_t* record) {
             return false;
         }
     }
-    return Cursor.EvaluateFilterForRecord(record, recordNumber, Callback, CallbackTag, Expression, *Bitmap);
+    return Cursor.Filters().EvaluateFilterForRecord(record, recordNumber, Callback, CallbackTag, Expression,
+                                                    *Bitmap);
 }
 
 const TTypedFilter* TFilter::TypedExpression() {
     if (!typedPrepared_) {
-        typed_ = Cursor.PrepareTypedFilter(Expression);
+        typed_ = Cursor.Filters().PrepareTypedFilter(Expression);
         typedPrepared_ = true;
     }
     return typed_.get();

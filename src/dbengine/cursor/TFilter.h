@@ -1,7 +1,7 @@
 // One filter of a cursor: an expression over the record's fields or a
 // callback of the cursor's owner, with the bitmap of the records that pass it.
 //
-// The cursor owns its filters (TDataCursor's filter list) and hands them out
+// The cursor owns its filters (TCursorFilters) and hands them out
 // as opaque handles. A filter belongs to its cursor's thread. Errors are the
 // cursor's engine errors. Expression trees are the engine's Windows-1252 trees.
 #pragma once

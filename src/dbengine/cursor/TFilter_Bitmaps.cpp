@@ -7,6 +7,7 @@
 
 #include "dbengine/core/FieldCompare.h"
 #include "dbengine/cursor/TConstantKeyRange.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TFilter.h"
 #include "dbengine/cursor/TFilterOptimizer.h"
@@ -46,7 +47,7 @@ TExpToken* TFilter::IndexedField(TExpToken* operand, bool caseInsensitive) {
 void TFilter::EvaluateFilter(TRecordsBitmap& bitmap, TExpToken* token, TExpOperator mode) {
     if (bitmap.NumOfBits() == 0 || !token) return;
     if (!ContainsFields(token)) {
-        EvaluateExpressionToken(token, nullptr, &Cursor, &TDataCursor::EvaluateFilterFieldData,
+        EvaluateExpressionToken(token, nullptr, &Cursor, &TCursorFilters::EvaluateFilterFieldData,
                                 Cursor.GetLocaleIDValue());
         if (VerifyWordBool(ReadBooleanWord(*token)) == 0) {
             bitmap.ClearBits();

@@ -21,6 +21,7 @@
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
@@ -56,10 +57,10 @@ class TIndexMaintenance::TBuildProgress {
         const int32_t percent = int32_t(int64_t(record) * 100 / used_);
         if (reported_ + step_ > percent) return;
         reported_ = percent;
-        cursor_.DoProgress(uint16_t(percent));
+        cursor_.Callbacks().DoProgress(uint16_t(percent));
     }
     void Finish() {
-        if (reported_ != 100) cursor_.DoProgress(100);
+        if (reported_ != 100) cursor_.Callbacks().DoProgress(100);
     }
 
   private:
@@ -351,12 +352,13 @@ void TIndexMaintenance::AnswerBuildFailure(const std::exception& e, std::string_
     const uint16_t code = TDataEngine::ConvertExceptionToCode(e);
     // Without anyone to ask, nothing is given up silently: the build
     // fails with the error and the table keeps its old indexes.
-    if (!stopAsking && !cursor_.HasDataLostCallback()) throw;
+    if (!stopAsking && !cursor_.Callbacks().HasDataLostCallback()) throw;
     if (code == QDB_KEYVIOL) {
-        if (!stopAsking) cursor_.DoDataLost(kDataLostKeyViolation, name, continueBuild, stopAsking);
+        if (!stopAsking)
+            cursor_.Callbacks().DoDataLost(kDataLostKeyViolation, name, continueBuild, stopAsking);
         if (continueBuild) duplicates.push_back(record);
     } else if (!stopAsking) {
-        cursor_.DoDataLost(kDataLostUnknown, {}, continueBuild, stopAsking);
+        cursor_.Callbacks().DoDataLost(kDataLostUnknown, {}, continueBuild, stopAsking);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "dbengine/cursor/TProgressReporter.h"
 
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TDataCursor.h"
 
 namespace qdb {
@@ -12,11 +13,11 @@ TProgressReporter::TProgressReporter(TDataCursor& cursor) : cursor_(cursor) {
 
 void TProgressReporter::Send(int percent) {
     last_ = percent;
-    cursor_.DoProgress(uint16_t(percent));
+    cursor_.Callbacks().DoProgress(uint16_t(percent));
 }
 
 void TProgressReporter::Finish() {
-    if (last_ != 100) cursor_.DoProgress(100);
+    if (last_ != 100) cursor_.Callbacks().DoProgress(100);
 }
 
 }  // namespace qdb

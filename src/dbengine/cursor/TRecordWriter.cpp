@@ -21,6 +21,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
@@ -325,7 +326,7 @@ int32_t TRecordWriter::AppendBody(uint8_t* record, bool reposition, bool compute
 bool TRecordWriter::PlaceOnAppendedKey(int32_t number) {
     const TIndexTreeWriter::TAppendPath* appendPath = cursor_.treeWriter_->AppendPathOf(cursor_.indexPos_);
     if (!cursor_.IndexOrder() || cursor_.indexPos_ > kTextIndexNumber || cursor_.rangeActive_ ||
-        cursor_.bitmapNavigation_ || cursor_.HasCallbackFilters() || !appendPath)
+        cursor_.bitmapNavigation_ || cursor_.Filters().HasCallbackFilters() || !appendPath)
         return false;
     const TIndexTreeWriter::TAppendPath& path = *appendPath;
     const TIndexFile& file = cursor_.IndexFile();
@@ -474,7 +475,7 @@ void TRecordWriter::ModifyBody(uint8_t* record, bool unlockAfterwards, bool repo
     // With no key changed and no filter to leave, the cursor already stands
     // where a reposition would put it, on the record just written.
     const bool inPlace =
-        inStep && !indexChanged && !cursor_.bitmapNavigation_ && !cursor_.HasCallbackFilters();
+        inStep && !indexChanged && !cursor_.bitmapNavigation_ && !cursor_.Filters().HasCallbackFilters();
     RepositionAfterWrite(reposition && !inPlace);
 }
 

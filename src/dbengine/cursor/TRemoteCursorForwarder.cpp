@@ -15,6 +15,8 @@
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TRecordWriter.h"
+#include "dbengine/cursor/TCursorFilters.h"
+#include "dbengine/cursor/TRemoteCursor.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
@@ -24,11 +26,11 @@
 namespace qdb {
 
 TRemoteCursorRequests& TRemoteCursorForwarder::RemoteRequests() const {
-    return *cursor_.GetRemote();
+    return cursor_.Remote()->Requests();
 }
 
 void TRemoteCursorForwarder::OpenRemoteCursor(bool infoReceived) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     uint8_t index = kPhysicalIndexPos;
     if (!infoReceived) {
         TDataSession& s = r.Session();
@@ -42,7 +44,7 @@ void TRemoteCursorForwarder::OpenRemoteCursor(bool infoReceived) {
         // first item is a flag, where the cursor information starts with a number.
         const TRemoteItem first = s.UnpackItem();
         if (first.Length == 1) {
-            cursor_.LoadRemoteTableInfo(r.UnpackTableInfo(first.Data[0] != 0));
+            cursor_.remote_->LoadTableInfo(r.UnpackTableInfo(first.Data[0] != 0));
             r.UnpackCursorInfo();
         } else {
             if (first.Length != 4) r.RaiseReplyDamaged();
@@ -74,11 +76,11 @@ void TRemoteCursorForwarder::OpenRemoteCursor(bool infoReceived) {
     cursor_.bitmapNavigation_ = false;
     cursor_.indexPos_ = kNoIndexPos;
     cursor_.InternalSetIndexPos(index);
-    cursor_.ApplyRemoteCursorInfo(r.Info(), true);
+    cursor_.remote_->ApplyCursorInfo(r.Info(), true);
 }
 
 void TRemoteCursorForwarder::CloseRemoteCursor() {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     r.DropKeptReply();
     if (!cursor_.IsResultSet) {
         try {
@@ -91,12 +93,11 @@ void TRemoteCursorForwarder::CloseRemoteCursor() {
     }
     // The server's BLOBs and filters of the cursor went with its close.
     cursor_.Blobs().Clear();
-    cursor_.remoteRecordCount_ = 0;
-    r.MutableInfo() = TRemoteCursorInfo{};
+    cursor_.remote_->ForgetCursorInfo();
 }
 
 void TRemoteCursorForwarder::RemoteMove(uint16_t code, bool positioned) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TRemoteRequest scope(r.Session());
     r.Begin(code);
     if (positioned) r.PackPosition();
@@ -107,7 +108,7 @@ void TRemoteCursorForwarder::RemoteMove(uint16_t code, bool positioned) {
 // --- The server's questions while a request runs ---------------------------------------------------
 
 bool TRemoteCursorForwarder::AnswerRemoteFilterCallback(const uint8_t* record, uint32_t size, int32_t value) {
-    for (const std::unique_ptr<TFilter>& filter : cursor_.filters_) {
+    for (const std::unique_ptr<TFilter>& filter : cursor_.Filters().List()) {
         if (filter->Callback == nullptr) continue;
         return filter->Callback(filter->CallbackTag, int32_t(size), record, value);
     }
@@ -149,7 +150,7 @@ void TRemoteCursorForwarder::RemoteSetIndexName(std::string_view name) {
         }
     }
     if (number == kIndexDefinitionCount) cursor_.RaiseStructureError(QDB_INVALIDINDEXNAME, {}, name);
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TRemoteRequest scope(r.Session());
     r.Begin(REQUEST_SETINDEXNAME);
     r.PackPosition();

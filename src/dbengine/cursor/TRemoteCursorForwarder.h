@@ -1,6 +1,6 @@
 // The remote branches of a cursor: a cursor of a remote session does no file
 // work; each of its operations is one request to the server cursor behind
-// TDataCursor::GetRemote(), whose plumbing (Begin, PackPosition, Exchange,
+// TDataCursor::Remote(), whose plumbing (Begin, PackPosition, Exchange,
 // UnpackCursorInfo, TRemoteCursorRequests.h) these use. The cursor's own
 // operations make one of these for their remote branch; it holds nothing of
 // its own and lives for the call.

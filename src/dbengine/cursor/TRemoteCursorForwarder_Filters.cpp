@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TRemoteCursorRequests.h"
@@ -64,7 +65,7 @@ void TRemoteCursorForwarder::RemoteFilterRequest(uint16_t code, int32_t remoteHa
     r.Exchange();
     if (code == REQUEST_ACTIVATEFILTER && s.RemoteEngineVersion >= kVersionFilterBuildTime) {
         const int64_t bits = s.UnpackI64();
-        std::memcpy(&cursor_.lastFilterTime_, &bits, sizeof bits);
+        std::memcpy(&cursor_.Filters().lastFilterTime_, &bits, sizeof bits);
     }
     r.UnpackCursorInfo();
 }

@@ -8,6 +8,7 @@
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TCursorRemoteCall.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
@@ -109,15 +110,15 @@ qdb::TDataLossReport TRemoteCursorForwarder::RemoteAlterTable(
     uint8_t acceptedLosses) {
     // Without a callback of the caller's, the losses it accepts beforehand are
     // the answers to the server's questions; any other stops the alteration.
-    const auto installed = cursor_.dataLost_;
-    const bool answerByMask =
-        cursor_.dataLost_.Callback == nullptr && acceptedLosses != qdb::kAcceptNoLoss;
-    if (answerByMask) cursor_.dataLost_ = {acceptedLosses, &AnswerByAcceptedLosses};
+    TCursorCallbacks& callbacks = cursor_.Callbacks();
+    const auto installed = callbacks.DataLost();
+    const bool answerByMask = !callbacks.HasDataLostCallback() && acceptedLosses != qdb::kAcceptNoLoss;
+    if (answerByMask) callbacks.SetDataLostCallback(acceptedLosses, &AnswerByAcceptedLosses);
     struct TRestore {
-        TCursorCallback<TDataLostCallback>& Slot;
+        TCursorCallbacks& Callbacks;
         TCursorCallback<TDataLostCallback> Saved;
-        ~TRestore() { Slot = Saved; }
-    } restore{cursor_.dataLost_, installed};
+        ~TRestore() { Callbacks.SetDataLostCallback(Saved.UserData, Saved.Callback); }
+    } restore{callbacks, installed};
     TCursorRemoteCall call(cursor_, REQUEST_ALTERTABLE);
     TDataSession& s = call.Session();
     s.PackString(cursor_.tableName_);
@@ -135,7 +136,7 @@ qdb::TDataLossReport TRemoteCursorForwarder::RemoteAlterTable(
     s.PackBool(hasProgressHandler);
     // The questions come back when someone answers them: the callback, or the
     // losses the caller accepts beforehand.
-    s.PackBool(hasDataLostHandler || cursor_.dataLost_.Callback != nullptr);
+    s.PackBool(hasDataLostHandler || callbacks.HasDataLostCallback());
     call.PackDefinitions(fieldCount, fields, indexCount, indexes);
     call.Exchange();
     // The server keeps its own account of what was given up.
@@ -179,7 +180,7 @@ void TRemoteCursorForwarder::RemoteTransferText(bool import, std::string_view fi
     s.PackString(timeFormat);
     s.PackU8(uint8_t(decimalSeparator));
     s.PackBool(withHeaders);
-    s.PackBool(cursor_.progress_.Callback != nullptr);
+    s.PackBool(cursor_.Callbacks().HasProgressCallback());
     call.Exchange();
     call.UnpackCursorInfo();
 }

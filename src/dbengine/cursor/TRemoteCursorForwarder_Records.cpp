@@ -11,6 +11,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRemoteCursor.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/util/LittleEndian.h"
@@ -27,7 +28,7 @@ constexpr uint32_t kBlobSlotSize = 9;
 // --- Reading -----------------------------------------------------------------------------------
 
 uint16_t TRemoteCursorForwarder::RemoteGetCurrentRecord(uint8_t* buffer, bool lock) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     uint16_t result = 0;
     {
@@ -55,7 +56,7 @@ uint16_t TRemoteCursorForwarder::RemoteGetCurrentRecord(uint8_t* buffer, bool lo
 }
 
 uint16_t TRemoteCursorForwarder::RemoteCloneCurrentRecord(uint8_t* buffer) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
     r.Begin(REQUEST_CLONECURRECORD);
@@ -78,13 +79,13 @@ uint16_t TRemoteCursorForwarder::RemoteCloneCurrentRecord(uint8_t* buffer) {
 }
 
 uint16_t TRemoteCursorForwarder::RemoteReadRecord(uint16_t code, uint8_t* buffer) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     if (r.ReadMoreRecords(code)) {
         TDataSession& s = r.Session();
         TRemoteRequest scope(s);
         r.Begin(code);
         r.PackPosition();
-        s.PackI32(int32_t(std::max<uint32_t>(cursor_.RemoteReadSize, 1)));
+        s.PackI32(int32_t(std::max<uint32_t>(cursor_.remote_->ReadSize, 1)));
         r.Exchange();
         r.SaveReceiveBuffer();
     }
@@ -106,7 +107,7 @@ uint16_t TRemoteCursorForwarder::RemoteReadRecord(uint16_t code, uint8_t* buffer
 
 // The pending BLOB contents of the record: the cursor's changed BLOBs.
 void TRemoteCursorForwarder::PackRemoteBlobs() {
-    TDataSession& s = cursor_.remote_->Session();
+    TDataSession& s = RemoteRequests().Session();
     uint32_t count = 0;
     const std::vector<std::unique_ptr<TBlobBuffer>>& buffers = cursor_.Blobs().buffers_;
     for (const auto& buffer : buffers)
@@ -122,7 +123,7 @@ void TRemoteCursorForwarder::PackRemoteBlobs() {
 }
 
 void TRemoteCursorForwarder::RemoteAppendRecord(uint8_t* record, bool reposition) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     {
         TRemoteRequest scope(s);
@@ -141,7 +142,7 @@ void TRemoteCursorForwarder::RemoteAppendRecord(uint8_t* record, bool reposition
 }
 
 void TRemoteCursorForwarder::RemoteModifyRecord(uint8_t* record, bool unlockAfterwards, bool reposition) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     const int32_t number = cursor_.currentPhysicalRecord_;
     {
@@ -163,7 +164,7 @@ void TRemoteCursorForwarder::RemoteModifyRecord(uint8_t* record, bool unlockAfte
 }
 
 void TRemoteCursorForwarder::RemoteDeleteRecord(uint8_t* record, bool reposition) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     const int32_t number = cursor_.currentPhysicalRecord_;
     {
@@ -186,7 +187,7 @@ void TRemoteCursorForwarder::RemoteDeleteRecord(uint8_t* record, bool reposition
 uint16_t TRemoteCursorForwarder::RemoteReadBlock(uint16_t code, int32_t number, const uint8_t* bookmark,
                                                  bool restore, int32_t& count, uint8_t* records,
                                                  uint8_t* bookmarks) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
     r.Begin(code);
@@ -219,7 +220,7 @@ uint16_t TRemoteCursorForwarder::RemoteReadBlock(uint16_t code, int32_t number, 
 // 9-byte entry followed by its content.
 void TRemoteCursorForwarder::PackRemoteFieldSlots(const uint8_t* values, size_t valuesSize,
                                                   const std::vector<std::vector<uint8_t>>& blobContents) {
-    TDataSession& s = cursor_.remote_->Session();
+    TDataSession& s = RemoteRequests().Session();
     size_t at = 0;
     for (uint16_t i = 1; i <= cursor_.fieldCount_; ++i) {
         const TFieldDefinition& field = *cursor_.GetFieldDefinition(i);
@@ -242,7 +243,7 @@ void TRemoteCursorForwarder::RemoteWriteBlock(uint16_t code, int32_t& count, con
                                               size_t valuesSize,
                                               const std::vector<std::vector<uint8_t>>& blobContents,
                                               uint8_t* record, uint8_t* bookmark) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
     r.Begin(code);
@@ -262,7 +263,7 @@ void TRemoteCursorForwarder::RemoteWriteBlock(uint16_t code, int32_t& count, con
 namespace qdb {
 
 void TRemoteCursorForwarder::RemoteRefreshRecordBlock(int32_t count, uint8_t* records, uint8_t* bookmarks) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
     const size_t recordBytes = size_t(std::max(count, 0)) * cursor_.recordSize_;
@@ -279,7 +280,7 @@ void TRemoteCursorForwarder::RemoteRefreshRecordBlock(int32_t count, uint8_t* re
 
 void TRemoteCursorForwarder::RemoteDeleteRecordBlock(int32_t count, int32_t& deleted, uint8_t* records,
                                                      const uint8_t* bookmarks) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
     const size_t recordBytes = size_t(std::max(count, 0)) * cursor_.recordSize_;
@@ -296,7 +297,7 @@ void TRemoteCursorForwarder::RemoteDeleteRecordBlock(int32_t count, int32_t& del
 
 bool TRemoteCursorForwarder::RemoteSetToBookmark(const uint8_t* bookmark, bool acceptNearest,
                                                  bool changeDetectionDone) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
     r.Begin(REQUEST_SETTOBOOKMARK);
@@ -310,7 +311,7 @@ bool TRemoteCursorForwarder::RemoteSetToBookmark(const uint8_t* bookmark, bool a
 }
 
 void TRemoteCursorForwarder::RemoteCancelRecord() {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     const int32_t number = cursor_.currentPhysicalRecord_;
     {
         TRemoteRequest scope(r.Session());
@@ -326,7 +327,7 @@ void TRemoteCursorForwarder::RemoteCancelRecord() {
 // A request of the handle and plain values that answers with a flag, or nothing.
 bool TRemoteCursorForwarder::RemoteFlagRequest(uint16_t code, const std::vector<uint8_t>& flags,
                                                const int32_t* number, bool answers) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
     r.Begin(code);
@@ -337,7 +338,7 @@ bool TRemoteCursorForwarder::RemoteFlagRequest(uint16_t code, const std::vector<
 }
 
 void TRemoteCursorForwarder::RemoteUnlockRecord(int32_t recordNumber) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
     r.Begin(REQUEST_UNLOCKRECORD);
@@ -347,7 +348,7 @@ void TRemoteCursorForwarder::RemoteUnlockRecord(int32_t recordNumber) {
 }
 
 void TRemoteCursorForwarder::RemoteLockTable() {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TRemoteRequest scope(r.Session());
     r.Begin(REQUEST_LOCKTABLE);
     r.Exchange();
@@ -356,7 +357,7 @@ void TRemoteCursorForwarder::RemoteLockTable() {
 }
 
 uint64_t TRemoteCursorForwarder::RemoteTableSize() {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TRemoteRequest scope(r.Session());
     r.Begin(REQUEST_TABLESIZE);
     r.Exchange();
@@ -364,7 +365,7 @@ uint64_t TRemoteCursorForwarder::RemoteTableSize() {
 }
 
 TDataHeader TRemoteCursorForwarder::RemoteClosedHeader() {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
     r.Begin(REQUEST_GETDATAHEADER);
@@ -377,13 +378,13 @@ TDataHeader TRemoteCursorForwarder::RemoteClosedHeader() {
 }
 
 void TRemoteCursorForwarder::RemoteSetToDataCursor(TDataCursor& other) {
-    TRemoteCursorRequests& r = *cursor_.remote_;
+    TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
     r.Begin(REQUEST_SETTOCURSOR);
     r.PackPosition();
-    s.PackU32(other.GetRemoteHandle());
-    other.remote_->PackPosition();
+    s.PackU32(other.remote_->Requests().RemoteHandle());
+    other.remote_->Requests().PackPosition();
     r.Exchange();
     r.UnpackCursorInfo();
 }

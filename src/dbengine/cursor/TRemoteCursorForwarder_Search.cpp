@@ -9,6 +9,8 @@
 
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
@@ -156,7 +158,7 @@ void TRemoteCursorForwarder::RemoteSetIndex(uint8_t index, std::string_view name
     r.Exchange();
     cursor_.CancelRange();
     cursor_.InternalSetIndexPos(index);
-    cursor_.CheckForActiveFilters();
+    cursor_.Filters().CheckForActiveFilters();
     r.UnpackCursorInfo();
 }
 
@@ -179,8 +181,8 @@ void TRemoteCursorForwarder::RemoteAddIndex(TIndexDefinition definition, bool pr
     definition.Name = TrimmedIndexName(definition.Name).substr(0, TIndexDefinition::NameLength);
     TIndexMaintenance(cursor_).SizeNewIndex(definition, primary, primary ? "Primary" : definition.Name);
     // The callbacks the cursor has are the ones the server is to call back.
-    progressWanted = progressWanted || cursor_.progress_.Callback != nullptr;
-    dataLostWanted = dataLostWanted || cursor_.HasDataLostCallback();
+    progressWanted = progressWanted || cursor_.Callbacks().HasProgressCallback();
+    dataLostWanted = dataLostWanted || cursor_.Callbacks().HasDataLostCallback();
     TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
@@ -191,18 +193,19 @@ void TRemoteCursorForwarder::RemoteAddIndex(TIndexDefinition definition, bool pr
     s.Pack(image, sizeof image);
     s.PackBool(progressWanted);
     if (s.RemoteEngineVersion >= kVersionIndexDataLost) s.PackBool(dataLostWanted);
-    TBuildAnswers answers{cursor_.dataLost_, false};
+    TCursorCallbacks& callbacks = cursor_.Callbacks();
+    TBuildAnswers answers{callbacks.DataLost(), false};
     TBuildAnswers* const outer = buildAnswers;
     buildAnswers = &answers;
-    cursor_.dataLost_ = {answers.Forward.UserData, &WatchDataLost};
+    callbacks.SetDataLostCallback(answers.Forward.UserData, &WatchDataLost);
     try {
         r.Exchange();
     } catch (...) {
-        cursor_.dataLost_ = answers.Forward;
+        callbacks.SetDataLostCallback(answers.Forward.UserData, answers.Forward.Callback);
         buildAnswers = outer;
         throw;
     }
-    cursor_.dataLost_ = answers.Forward;
+    callbacks.SetDataLostCallback(answers.Forward.UserData, answers.Forward.Callback);
     buildAnswers = outer;
     // A declined build leaves the server's definitions as they were.
     if (!answers.Declined) {

@@ -8,7 +8,9 @@
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRemoteCursor.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/util/LittleEndian.h"
 
@@ -160,7 +162,7 @@ void TRemoteCursorRequests::UnpackInfoItems(const int32_t* recordNumber) {
 }
 
 void TRemoteCursorRequests::FollowInfo(bool position) {
-    if (owner_ != nullptr) owner_->ApplyRemoteCursorInfo(info_, position);
+    if (owner_ != nullptr) owner_->Remote()->ApplyCursorInfo(info_, position);
 }
 
 void TRemoteCursorRequests::UnpackCursorInfo() {
@@ -251,14 +253,14 @@ bool TRemoteCursorRequests::AnswerCallback(uint16_t kind) {
         }
         case kRemoteCallbackProgress: {
             const uint16_t percent = s.UnpackU16();
-            if (owner_ != nullptr) owner_->DoProgress(percent);
+            if (owner_ != nullptr) owner_->Callbacks().DoProgress(percent);
             return true;
         }
         case kRemoteCallbackSteppedProgress: {
             const std::string message = s.UnpackString();
             const uint16_t step = s.UnpackU16();
             if (owner_ != nullptr)
-                owner_->DoSteppedProgress(message, step);
+                owner_->Callbacks().DoSteppedProgress(message, step);
             else
                 directory_.DoSteppedProgress(message, step);
             return true;
@@ -266,7 +268,7 @@ bool TRemoteCursorRequests::AnswerCallback(uint16_t kind) {
         case kRemoteCallbackLog: {
             const std::string text = s.UnpackString();
             if (owner_ != nullptr)
-                owner_->DoLog(text);
+                owner_->Callbacks().DoLog(text);
             else
                 directory_.DoLog(text);
             return true;
@@ -276,7 +278,8 @@ bool TRemoteCursorRequests::AnswerCallback(uint16_t kind) {
             const std::string context = s.UnpackString();
             bool continueOperation = s.UnpackBool();
             bool stopAsking = s.UnpackBool();
-            if (owner_ != nullptr) owner_->DoDataLost(cause, context, continueOperation, stopAsking);
+            if (owner_ != nullptr)
+                owner_->Callbacks().DoDataLost(cause, context, continueOperation, stopAsking);
             const uint8_t answer[2] = {uint8_t(continueOperation ? 1 : 0), uint8_t(stopAsking ? 1 : 0)};
             SendCallbackAnswer(answer, 2);
             return true;

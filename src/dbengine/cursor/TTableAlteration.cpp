@@ -22,6 +22,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
@@ -274,7 +275,7 @@ void TTableAlteration::AlterIndexes(TAlterState& state) {
             const int percent = int(int64_t(r) * 100 / used);
             if (last + step <= percent) {
                 last = percent;
-                cursor_.DoProgress(uint16_t(percent));
+                cursor_.Callbacks().DoProgress(uint16_t(percent));
             }
         }
         cursor_.InternalSetIndexPos(kPhysicalIndexPos);
@@ -284,7 +285,7 @@ void TTableAlteration::AlterIndexes(TAlterState& state) {
             return;
         }
         for (int32_t r : duplicates) TIndexMaintenance(cursor_).RemoveDuplicateRecord(r, marked);
-        if (last != 100) cursor_.DoProgress(100);
+        if (last != 100) cursor_.Callbacks().DoProgress(100);
     } catch (...) {
         TIndexMaintenance(cursor_).RestoreIndexFile();
         throw;
@@ -303,9 +304,9 @@ bool TTableAlteration::ReportLoss(TAlterState& state, qdb::TDataLossCause cause,
     ++report.Counts[cause];
     if (report.Items.size() < qdb::TDataLossReport::kMaxItems)
         report.Items.push_back({cause, std::string(context), recordID});
-    if (cursor_.HasDataLostCallback()) {
+    if (cursor_.Callbacks().HasDataLostCallback()) {
         if (always || !state.StopAsking)
-            cursor_.DoDataLost(cause, context, state.ContinueOperation, state.StopAsking);
+            cursor_.Callbacks().DoDataLost(cause, context, state.ContinueOperation, state.StopAsking);
         return state.ContinueOperation;
     }
     if (state.AcceptedLosses & AcceptLoss(cause)) return true;
@@ -382,7 +383,7 @@ void TTableAlteration::AlterRestructure(TAlterState& state) {
             const int percent = total > 0 ? int(std::min<int64_t>(100, int64_t(++done) * 100 / total)) : 100;
             if (last + step <= percent) {
                 last = percent;
-                cursor_.DoProgress(uint16_t(percent));
+                cursor_.Callbacks().DoProgress(uint16_t(percent));
             }
         }
         if (!state.ContinueOperation) {
@@ -397,7 +398,7 @@ void TTableAlteration::AlterRestructure(TAlterState& state) {
         target.FlushBuffers(true, false, true, true, target.GetBlobFieldCount() > 0);
         target.FlushOSBuffers();
         target.CloseCursor(true);
-        if (last != 100) cursor_.DoProgress(100);
+        if (last != 100) cursor_.Callbacks().DoProgress(100);
     } catch (...) {
         dropTemporary();
         throw;
@@ -493,7 +494,7 @@ void TTableAlteration::CarryAlteredRecord(TAlterState& state, TDataCursor& targe
                        recordID, true, code);
         } else {
             // Anything else is no loss to accept: the alteration fails and the table stays.
-            if (!cursor_.HasDataLostCallback()) throw;
+            if (!cursor_.Callbacks().HasDataLostCallback()) throw;
             ReportLoss(state, qdb::dlUnknown, {}, recordID, true, code);
         }
     }

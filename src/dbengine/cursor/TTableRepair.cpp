@@ -15,6 +15,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TIndexDiagnostics.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
@@ -82,7 +83,7 @@ class TStepReporter {
   private:
     void Report(int32_t percent) {
         last_ = percent;
-        cursor_.DoSteppedProgress(text_, uint16_t(percent));
+        cursor_.Callbacks().DoSteppedProgress(text_, uint16_t(percent));
     }
     TDataCursor& cursor_;
     std::string text_;
@@ -101,7 +102,7 @@ bool TTableRepair::FindBlockOffset(int32_t block, int32_t& position) const {
 }
 
 void TTableRepair::RepairHeaders(bool verifyOnly, bool& dataValid, bool& indexValid, bool& blobValid) {
-    const THeaderFaultLog log = [this](std::string_view fault) { cursor_.DoLog(fault); };
+    const THeaderFaultLog log = [this](std::string_view fault) { cursor_.Callbacks().DoLog(fault); };
     cursor_.dataTable_->RepairHeaders(&cursor_, log, verifyOnly, dataValid, indexValid, blobValid);
 }
 
@@ -119,9 +120,9 @@ bool TTableRepair::RepairBlob(bool verifyOnly, int32_t& firstBlock, int32_t sign
         } else {
             const std::string text = "Invalid BLOB offset in BLOB file for physical record # ";
             if (verifyOnly) {
-                cursor_.DoLog(text + Ref(recordNumber, recordID));
+                cursor_.Callbacks().DoLog(text + Ref(recordNumber, recordID));
             } else {
-                cursor_.DoLog(text + Tail(recordNumber, recordID, "error fixed"));
+                cursor_.Callbacks().DoLog(text + Tail(recordNumber, recordID, "error fixed"));
                 firstBlock = 0;
             }
             cursor_.PutBlock(first);
@@ -163,9 +164,9 @@ bool TTableRepair::RepairBlob(bool verifyOnly, int32_t& firstBlock, int32_t sign
         }
         if (!fault.empty()) {
             if (verifyOnly) {
-                cursor_.DoLog(fault + Ref(recordNumber, recordID));
+                cursor_.Callbacks().DoLog(fault + Ref(recordNumber, recordID));
             } else {
-                cursor_.DoLog(fault + Tail(recordNumber, recordID, "error fixed"));
+                cursor_.Callbacks().DoLog(fault + Tail(recordNumber, recordID, "error fixed"));
                 current->SetNextNumber(0);
             }
             result = false;
@@ -181,9 +182,9 @@ bool TTableRepair::RepairBlob(bool verifyOnly, int32_t& firstBlock, int32_t sign
     if (counted != total) {
         const std::string text = "BLOB size mismatch in BLOB file for physical record # ";
         if (verifyOnly) {
-            cursor_.DoLog(text + Ref(recordNumber, recordID));
+            cursor_.Callbacks().DoLog(text + Ref(recordNumber, recordID));
         } else {
-            cursor_.DoLog(text + Tail(recordNumber, recordID, "error fixed"));
+            cursor_.Callbacks().DoLog(text + Tail(recordNumber, recordID, "error fixed"));
             first->SetTotalLength(counted);
         }
         result = false;
@@ -254,7 +255,7 @@ bool TTableRepair::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sen
     const std::string mode = verifyOnly ? "Verification" : "Repair";
     const std::string table = cursor_.tableName_;
     try {
-        cursor_.DoLog(mode + " of table " + table + " " + "started at " + Now());
+        cursor_.Callbacks().DoLog(mode + " of table " + table + " " + "started at " + Now());
         {
             TStepReporter headers(cursor_, verifyOnly ? "Verifying headers" : "Repairing headers");
             headers.Start();
@@ -267,9 +268,9 @@ bool TTableRepair::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sen
                 cursor_.Words().MarkParamsLoaded();
             } catch (const std::exception&) {
                 textParamsValid = false;
-                cursor_.DoLog(verifyOnly
-                                  ? "Invalid or corrupt text indexing parameters in index"
-                                  : "Invalid or corrupt text indexing parameters in index, error fixed");
+                cursor_.Callbacks().DoLog(
+                    verifyOnly ? "Invalid or corrupt text indexing parameters in index"
+                               : "Invalid or corrupt text indexing parameters in index, error fixed");
                 if (!verifyOnly) {
                     TLocaleStringList stopWords;
                     stopWords.SetLocaleID(cursor_.GetLocaleIDValue());
@@ -319,10 +320,10 @@ bool TTableRepair::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sen
                 const std::string badOffset = "Invalid BLOB offset into BLOB file for physical record # ";
                 const auto reportOffset = [&] {
                     if (verifyOnly)
-                        cursor_.DoLog(badOffset + Ref(n, id));
+                        cursor_.Callbacks().DoLog(badOffset + Ref(n, id));
                     else
-                        cursor_.DoLog(badOffset + std::to_string(n) + "(logical record ID of " +
-                                      std::to_string(id) + "), " + "error fixed");
+                        cursor_.Callbacks().DoLog(badOffset + std::to_string(n) + "(logical record ID of " +
+                                                  std::to_string(id) + "), " + "error fixed");
                     result = false;
                 };
                 if (block != 0) {
@@ -364,11 +365,11 @@ bool TTableRepair::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sen
                                                  " for physical record # " + std::to_string(n) +
                                                  " is invalid";
                         if (verifyOnly) {
-                            cursor_.DoLog(line);
+                            cursor_.Callbacks().DoLog(line);
                             workingNextID = workingNextID == INT32_MAX ? 1 : workingNextID + 1;
                             id = workingNextID;
                         } else {
-                            cursor_.DoLog(line + ", error fixed");
+                            cursor_.Callbacks().DoLog(line + ", error fixed");
                             id = cursor_.Header().GetNextRecordID();
                             record->SetID(id);
                         }
@@ -383,9 +384,9 @@ bool TTableRepair::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sen
                             const std::string line = "Checksum for physical record # " + Ref(n, id) +
                                                      " is invalid and " + "the data is most likely corrupted";
                             if (verifyOnly) {
-                                cursor_.DoLog(line);
+                                cursor_.Callbacks().DoLog(line);
                             } else {
-                                cursor_.DoLog(line + ", error fixed");
+                                cursor_.Callbacks().DoLog(line + ", error fixed");
                                 record->SetHash(hash);
                             }
                             result = false;
@@ -438,8 +439,8 @@ bool TTableRepair::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sen
                         if (hasBlobs) checkBlobs(record, n, id);
                     }
                 } catch (const std::exception& e) {
-                    cursor_.DoLog("Unexpected error '" + std::string(e.what()) + "'" + pass +
-                                  Tail(n, id, goOn));
+                    cursor_.Callbacks().DoLog("Unexpected error '" + std::string(e.what()) + "'" + pass +
+                                              Tail(n, id, goOn));
                     result = false;
                 }
                 cursor_.InternalSetIndexPos(kPhysicalIndexPos);
@@ -469,10 +470,10 @@ bool TTableRepair::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sen
 
         if (forceIndexRebuild || !indexesValid) {
             if (verifyOnly) {
-                cursor_.DoLog("Indexes do not match record data and are invalid");
+                cursor_.Callbacks().DoLog("Indexes do not match record data and are invalid");
             } else {
                 if (!forceIndexRebuild)
-                    cursor_.DoLog(
+                    cursor_.Callbacks().DoLog(
                         "Indexes do not match record data and are invalid, starting to fix indexes");
                 // The word rules live in the index file: written again after it is emptied.
                 cursor_.Words().LoadParams();
@@ -508,8 +509,8 @@ bool TTableRepair::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sen
                             cursor_.Words().CreateRecordKeys(record->Data(), n);
                         } catch (const std::exception& e) {
                             if (TDataEngine::ConvertExceptionToCode(e) != QDB_KEYVIOL) throw;
-                            cursor_.DoLog("Error rebuilding index keys for physical record # " +
-                                          Tail(n, id, "error fixed but physical record deleted"));
+                            cursor_.Callbacks().DoLog("Error rebuilding index keys for physical record # " +
+                                                      Tail(n, id, "error fixed but physical record deleted"));
                             cursor_.InternalSetIndexPos(kPhysicalIndexPos);
                             // Before the memos go: their words are read from them.
                             cursor_.Words().RemoveRecordKeys(record->Data());
@@ -523,9 +524,9 @@ bool TTableRepair::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sen
                             result = false;
                         }
                     } catch (const std::exception& e) {
-                        cursor_.DoLog("Unexpected error '" + std::string(e.what()) + "'" +
-                                      " during rebuild of index keys for physical record # " +
-                                      Tail(n, id, "continuing with repair"));
+                        cursor_.Callbacks().DoLog("Unexpected error '" + std::string(e.what()) + "'" +
+                                                  " during rebuild of index keys for physical record # " +
+                                                  Tail(n, id, "continuing with repair"));
                         result = false;
                     }
                     cursor_.InternalSetIndexPos(kPhysicalIndexPos);
@@ -534,7 +535,7 @@ bool TTableRepair::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sen
                 rebuild.Finish();
             }
             if (!forceIndexRebuild) {
-                if (!verifyOnly) cursor_.DoLog("Invalid indexes fixed");
+                if (!verifyOnly) cursor_.Callbacks().DoLog("Invalid indexes fixed");
                 result = false;
             }
         }
@@ -542,35 +543,36 @@ bool TTableRepair::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sen
         // Header counters.
         if (verifyOnly) {
             if (workingNextID < highestID || workingNextID == INT32_MAX) {
-                cursor_.DoLog("Invalid next available record ID of " + std::to_string(workingNextID));
+                cursor_.Callbacks().DoLog("Invalid next available record ID of " +
+                                          std::to_string(workingNextID));
                 result = false;
             }
         } else if (cursor_.Header().GetLastRecordID() < highestID || lastIDAtStart == INT32_MAX) {
-            cursor_.DoLog("Invalid next available record ID of " +
-                          std::to_string(cursor_.Header().GetLastRecordID()) + ", error fixed");
+            cursor_.Callbacks().DoLog("Invalid next available record ID of " +
+                                      std::to_string(cursor_.Header().GetLastRecordID()) + ", error fixed");
             cursor_.Header().SetLastRecordID(highestID);
             result = false;
         }
         const int32_t lastAutoInc = cursor_.GetLastAutoIncID();
         if (lastAutoInc < highestAutoInc || lastAutoInc == INT32_MAX) {
-            cursor_.DoLog("Invalid next available auto-increment value of " + std::to_string(lastAutoInc) +
-                          (verifyOnly ? "" : ", error fixed"));
+            cursor_.Callbacks().DoLog("Invalid next available auto-increment value of " +
+                                      std::to_string(lastAutoInc) + (verifyOnly ? "" : ", error fixed"));
             if (!verifyOnly) cursor_.Header().SetLastAutoIncID(highestAutoInc);
             result = false;
         }
         const int32_t count = cursor_.DataFile().GetRecordCount();
         if (count != active) {
             if (undeleteRecords) {
-                cursor_.DoLog("Record count adjusted to reflect undeleted records");
+                cursor_.Callbacks().DoLog("Record count adjusted to reflect undeleted records");
                 cursor_.DataFile().SetRecordCount(active);
             } else {
-                cursor_.DoLog("Invalid total record count of " + std::to_string(count) +
-                              (verifyOnly ? "" : ", error fixed"));
+                cursor_.Callbacks().DoLog("Invalid total record count of " + std::to_string(count) +
+                                          (verifyOnly ? "" : ", error fixed"));
                 if (!verifyOnly) cursor_.DataFile().SetRecordCount(active);
             }
             result = false;
         }
-        cursor_.DoLog(mode + " of table " + table + " " + "completed at " + Now());
+        cursor_.Callbacks().DoLog(mode + " of table " + table + " " + "completed at " + Now());
         if (!verifyOnly) cursor_.FlushBuffers(true, true, true, true, false);
     } catch (...) {
         try {

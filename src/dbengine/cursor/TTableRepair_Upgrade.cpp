@@ -20,6 +20,7 @@
 #include "dbengine/core/TEngineFile.h"
 #include "dbengine/core/TFileRegistry.h"
 #include "dbengine/core/TableFileNames.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TTableRepair.h"
@@ -68,11 +69,11 @@ class TUpgradeProgress {
         const int32_t percent = int32_t(done * 100 / total);
         if (step_ + last_ <= percent) {
             last_ = percent;
-            cursor_.DoSteppedProgress(text_, uint16_t(percent));
+            cursor_.Callbacks().DoSteppedProgress(text_, uint16_t(percent));
         }
     }
     void Finish() {
-        if (last_ != 100) cursor_.DoSteppedProgress(text_, 100);
+        if (last_ != 100) cursor_.Callbacks().DoSteppedProgress(text_, 100);
         last_ = 100;
     }
 
@@ -126,21 +127,22 @@ void TTableRepair::UpgradeTable(bool sendProgress, bool sendLog) {
     oldData.Read(head.data(), kOldHeaderSize);
     const uint8_t version = head[8];
     if (version == kCurrentVersion) {
-        cursor_.DoLog(table + " is already at the highest " + "table version of " +
-                      TDataEngine::VersionToStr(kCurrentVersion) + ", upgrade aborted");
+        cursor_.Callbacks().DoLog(table + " is already at the highest " + "table version of " +
+                                  TDataEngine::VersionToStr(kCurrentVersion) + ", upgrade aborted");
         return;
     }
     if (version > kCurrentVersion) {
-        cursor_.DoLog(table + " is already at a higher " + "table version then the current engine version" +
-                      ", upgrade aborted");
+        cursor_.Callbacks().DoLog(table + " is already at a higher " +
+                                  "table version then the current engine version" + ", upgrade aborted");
         return;
     }
     // Enciphered old tables need the legacy cipher's keys, which this engine
     // does not hold: refused before any new file exists.
     if (head[86] != 0)
         engine.RaiseError(QDB_NOTSUFFTABLERIGHTS, {}, {}, cursor_.GetProperDataDirectoryName(), table);
-    cursor_.DoLog("Upgrade of table " + table + " to version " + TDataEngine::VersionToStr(kCurrentVersion) +
-                  " started at " + vcl::DateTimeToStr(vcl::Now()));
+    cursor_.Callbacks().DoLog("Upgrade of table " + table + " to version " +
+                              TDataEngine::VersionToStr(kCurrentVersion) + " started at " +
+                              vcl::DateTimeToStr(vcl::Now()));
 
     const uint32_t changeCounter = ReadUInt32LE(&head[0]);
     const int32_t oldBlockSize = int32_t(ReadUInt32LE(&head[4]));
@@ -192,9 +194,9 @@ void TTableRepair::UpgradeTable(bool sendProgress, bool sendLog) {
             field.DefaultValue = ShortText(p + (smallDefinitions ? 194 : 196), 50);
             field.Compression = 0;
             if (AnsiSameText(field.Name, "RecordID") || AnsiSameText(field.Name, "RecordHash")) {
-                cursor_.DoLog("Field name '" + field.Name + "'" +
-                              " is a reserved field name and has been changed to " + "'" + "_" + field.Name +
-                              "'");
+                cursor_.Callbacks().DoLog("Field name '" + field.Name + "'" +
+                                          " is a reserved field name and has been changed to " + "'" + "_" +
+                                          field.Name + "'");
                 field.Name = ("_" + field.Name).substr(0, TFieldDefinition::NameLength);
             }
             UpdateFieldSize(field);
@@ -204,7 +206,7 @@ void TTableRepair::UpgradeTable(bool sendProgress, bool sendLog) {
         }
         progress.Finish();
     }
-    cursor_.DoLog("Field definitions of " + table + " upgraded to " + latest);
+    cursor_.Callbacks().DoLog("Field definitions of " + table + " upgraded to " + latest);
 
     // --- Index definitions -----------------------------------------------------------------
     std::vector<TIndexDefinition> indexes(kIndexDefinitionCount);
@@ -412,7 +414,7 @@ void TTableRepair::UpgradeTable(bool sendProgress, bool sendLog) {
             recordProgress.At(r, slots);
         }
         recordProgress.Finish();
-        cursor_.DoLog(std::to_string(slots) + " records of " + table + " upgraded to " + latest);
+        cursor_.Callbacks().DoLog(std::to_string(slots) + " records of " + table + " upgraded to " + latest);
         {
             TDataHeader header;
             newData.Seek(0, kSeekFromStart);
@@ -430,11 +432,12 @@ void TTableRepair::UpgradeTable(bool sendProgress, bool sendLog) {
             newData.Write(header.Bytes().data(), kHeaderSize);
         }
         newData.CloseFile();
-        if (hasIndexFile) cursor_.DoLog("Index definitions of " + table + " upgraded to " + latest);
+        if (hasIndexFile)
+            cursor_.Callbacks().DoLog("Index definitions of " + table + " upgraded to " + latest);
 
         // BLOB blocks.
         if (hasBlobFile) {
-            cursor_.DoLog("BLOB header of " + table + " upgraded to " + latest);
+            cursor_.Callbacks().DoLog("BLOB header of " + table + " upgraded to " + latest);
             TUpgradeProgress blobProgress(cursor_, "Upgrading BLOB blocks for " + table);
             std::vector<uint8_t> block(static_cast<size_t>(newBlockSize));
             newBlob.Seek(kHeaderSize, kSeekFromStart);
@@ -467,7 +470,8 @@ void TTableRepair::UpgradeTable(bool sendProgress, bool sendLog) {
             newBlob.Write(header.Bytes().data(), kHeaderSize);
             newBlob.CloseFile();
             oldBlob.CloseFile();
-            cursor_.DoLog(std::to_string(nextIO - 1) + " BLOB blocks of " + table + " upgraded to " + latest);
+            cursor_.Callbacks().DoLog(std::to_string(nextIO - 1) + " BLOB blocks of " + table +
+                                      " upgraded to " + latest);
         }
         oldData.CloseFile();
 
@@ -511,15 +515,17 @@ void TTableRepair::UpgradeTable(bool sendProgress, bool sendLog) {
     removeTemporary();
 
     // The closing repair rebuilds every index and mends the counters.
-    const auto log = cursor_.log_;
-    const auto progress = cursor_.steppedProgress_;
+    TCursorCallbacks& callbacks = cursor_.Callbacks();
+    const auto log = callbacks.Log();
+    const auto progress = callbacks.SteppedProgress();
     RepairTable(false, true, false, false, true, false);
-    cursor_.log_ = log;
-    cursor_.steppedProgress_ = progress;
-    cursor_.DoLog("Upgrade of table " + table + " to version " + TDataEngine::VersionToStr(kCurrentVersion) +
-                  " completed at " + vcl::DateTimeToStr(vcl::Now()));
-    cursor_.SetSteppedProgressCallback(0, nullptr);
-    cursor_.SetLogCallback(0, nullptr);
+    callbacks.SetLogCallback(log.UserData, log.Callback);
+    callbacks.SetSteppedProgressCallback(progress.UserData, progress.Callback);
+    cursor_.Callbacks().DoLog("Upgrade of table " + table + " to version " +
+                              TDataEngine::VersionToStr(kCurrentVersion) + " completed at " +
+                              vcl::DateTimeToStr(vcl::Now()));
+    cursor_.Callbacks().SetSteppedProgressCallback(0, nullptr);
+    cursor_.Callbacks().SetLogCallback(0, nullptr);
 }
 
 }  // namespace qdb

@@ -6,6 +6,8 @@
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/cursor/TCachedUpdates.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TFilter.h"
 #include "dbengine/cursor/TTableStream.h"
@@ -47,8 +49,9 @@ void CheckBlobExtent(TDataCursor& cursor, uint64_t end) {
 // filter of the cursor, and a number the cursor does not hold is the engine's 10050.
 TFilter* FilterOf(TDataCursor& cursor, uint32_t handle) {
     if (handle == 0) return nullptr;
-    for (size_t i = 0; i < cursor.GetFilterCount(); ++i)
-        if (uint32_t(cursor.GetFilter(i)->RemoteHandle) == handle) return cursor.GetFilter(i);
+    for (size_t i = 0; i < cursor.Filters().GetFilterCount(); ++i)
+        if (uint32_t(cursor.Filters().GetFilter(i)->RemoteHandle) == handle)
+            return cursor.Filters().GetFilter(i);
     RaiseEngineError(nullptr, QDB_NOSUCHFILTER, {}, {}, cursor.GetDataDirectory().Name,
                      cursor.GetTableName());
 }
@@ -74,7 +77,7 @@ void AddExpressionFilter(TBaseThread& t) {
     const bool third = UnpackThirdFilterOption(t);
     TExpToken* expression = nullptr;
     UnpackExpressionTokensFromPeer(packed.data(), packed.size(), expression, t.ClientVersion());
-    if (expression == nullptr || cursor.GetFilterCount() >= kMaxCursorFilters) {
+    if (expression == nullptr || cursor.Filters().GetFilterCount() >= kMaxCursorFilters) {
         FreeExpressionTokens(expression);
         RaiseEngineError(nullptr, expression == nullptr ? QDB_INVALIDFILTER : QDB_INTERNALLIMIT, {}, {},
                          cursor.GetDataDirectory().Name, cursor.GetTableName());
@@ -82,13 +85,14 @@ void AddExpressionFilter(TBaseThread& t) {
     // A tree from a peer is checked against this cursor's fields as a filter typed here
     // would be: its types, sizes and operands must agree before anything evaluates it.
     try {
-        cursor.VerifyFilter(expression);
+        cursor.Filters().VerifyFilter(expression);
     } catch (...) {
         FreeExpressionTokens(expression);
         throw;
     }
     // From here the filter owns the tree, also when it fails to be made.
-    TFilter* filter = cursor.AddFilter(0, nullptr, expression, true, nullptr, second, third, false, false);
+    TFilter* filter =
+        cursor.Filters().AddFilter(0, nullptr, expression, true, nullptr, second, third, false, false);
     t.Codec.PackU32(NameFilter(t, filter));
     t.Codec.PackU8(filter != nullptr ? uint8_t(filter->OptimizeLevel) : 0);
 }
@@ -98,7 +102,7 @@ void AddCallbackFilter(TBaseThread& t) {
     const bool second = t.Codec.UnpackBool();
     const bool third = UnpackThirdFilterOption(t);
     TFilter* filter =
-        cursor.AddFilter(0, nullptr, nullptr, false, FilterCallback, second, third, false, false);
+        cursor.Filters().AddFilter(0, nullptr, nullptr, false, FilterCallback, second, third, false, false);
     t.Codec.PackU32(NameFilter(t, filter));
 }
 
@@ -123,7 +127,7 @@ void LoadFromStream(TBaseThread& t) {
     const uint8_t mode = newer ? t.Codec.UnpackU8() : 0;
     const bool progress = t.Codec.UnpackBool();
     const bool cacheErrors = newer && t.Codec.UnpackBool();
-    if (progress) cursor.SetProgressCallback(0, ProgressCallback);
+    if (progress) cursor.Callbacks().SetProgressCallback(0, ProgressCallback);
     if (cacheErrors && mode == 2) cursor.CachedUpdates().SetCacheErrorCallback(0, CacheErrorCallback);
     TTableStream(cursor).LoadFromStream(stream.data(), stream.size(), mode, false, false);
     PackCursorInfo(t.Codec, cursor);
@@ -133,7 +137,7 @@ void SaveToStream(TBaseThread& t) {
     TDataCursor& cursor = UnpackOpenCursor(t);
     CheckPosition(t.Codec, cursor);
     const uint8_t mode = t.ClientVersion() >= kVersionStreamMode ? t.Codec.UnpackU8() : 0;
-    if (t.Codec.UnpackBool()) cursor.SetProgressCallback(0, ProgressCallback);
+    if (t.Codec.UnpackBool()) cursor.Callbacks().SetProgressCallback(0, ProgressCallback);
     std::vector<uint8_t> stream;
     TTableStream(cursor).SaveToStream(stream, mode, false);
     t.Codec.PackU32(uint32_t(stream.size()));
@@ -217,14 +221,17 @@ void RegisterBlobRequests(TRequestHandlers& h) {
     });
     Register(h, REQUEST_ADDEXPRFILTER, AddExpressionFilter);
     Register(h, REQUEST_ADDCALLBACKFILTER, AddCallbackFilter);
-    Register(h, REQUEST_DROPFILTER,
-             OnFilter([](TBaseThread&, TDataCursor& c, TFilter* filter) { c.DropFilter(filter, false); }));
-    Register(h, REQUEST_ACTIVATEFILTER, OnFilter([](TBaseThread& t, TDataCursor& c, TFilter* filter) {
-                 c.ActivateFilter(filter);
-                 if (t.ClientVersion() >= kVersionFilterBuildTime) t.Codec.PackDouble(c.GetLastFilterTime());
+    Register(h, REQUEST_DROPFILTER, OnFilter([](TBaseThread&, TDataCursor& c, TFilter* filter) {
+                 c.Filters().DropFilter(filter, false);
              }));
-    Register(h, REQUEST_DEACTIVATEFILTER,
-             OnFilter([](TBaseThread&, TDataCursor& c, TFilter* filter) { c.DeactivateFilter(filter); }));
+    Register(h, REQUEST_ACTIVATEFILTER, OnFilter([](TBaseThread& t, TDataCursor& c, TFilter* filter) {
+                 c.Filters().ActivateFilter(filter);
+                 if (t.ClientVersion() >= kVersionFilterBuildTime)
+                     t.Codec.PackDouble(c.Filters().GetLastFilterTime());
+             }));
+    Register(h, REQUEST_DEACTIVATEFILTER, OnFilter([](TBaseThread&, TDataCursor& c, TFilter* filter) {
+                 c.Filters().DeactivateFilter(filter);
+             }));
     Register(h, REQUEST_LOADFROMSTREAM, LoadFromStream);
     Register(h, REQUEST_SAVETOSTREAM, SaveToStream);
 }

@@ -11,6 +11,7 @@
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDelimitedTextTransfer.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
@@ -147,8 +148,8 @@ void AlterTable(TBaseThread& t) {
     const bool dataLost = t.Codec.UnpackBool();
     TDefinitions d = UnpackDefinitions(t.Codec);
     NameTable(cursor, name);
-    if (progress) cursor.SetProgressCallback(0, ProgressCallback);
-    if (dataLost) cursor.SetDataLostCallback(0, DataLostCallback);
+    if (progress) cursor.Callbacks().SetProgressCallback(0, ProgressCallback);
+    if (dataLost) cursor.Callbacks().SetDataLostCallback(0, DataLostCallback);
     // Without the client's data-lost answers no loss is accepted: the engine
     // refuses the change with its error and the table stays as it was.
     TTableAlteration(cursor).AlterTable(
@@ -181,9 +182,9 @@ void MaintainTable(TBaseThread& t, uint16_t code) {
         progress = t.Codec.UnpackBool();
     }
     NameTable(cursor, name);
-    if (stepped) cursor.SetSteppedProgressCallback(0, SteppedProgressCallback);
-    if (log) cursor.SetLogCallback(0, LogCallback);
-    if (progress) cursor.SetProgressCallback(0, ProgressCallback);
+    if (stepped) cursor.Callbacks().SetSteppedProgressCallback(0, SteppedProgressCallback);
+    if (log) cursor.Callbacks().SetLogCallback(0, LogCallback);
+    if (progress) cursor.Callbacks().SetProgressCallback(0, ProgressCallback);
     if (code == REQUEST_REPAIRTABLE)
         t.Codec.PackBool(
             TTableRepair(cursor).RepairTable(verifyOnly, secondOption, false, false, forceRebuild, false));
@@ -232,7 +233,7 @@ void TransferText(TBaseThread& t, bool import) {
     const bool headers = t.Codec.UnpackBool();
     const bool progress = t.Codec.UnpackBool();
     const std::string path = ConfinedFileName(cursor, fileName, import ? QDB_IMPORTERROR : QDB_EXPORTERROR);
-    if (progress) cursor.SetProgressCallback(0, ProgressCallback);
+    if (progress) cursor.Callbacks().SetProgressCallback(0, ProgressCallback);
     // Each column is the cursor's own field of the number the client names, so a
     // type or size the client made up never sizes a value; a number the cursor has
     // no field of is the engine's error. Only an import may leave a column of the
@@ -256,8 +257,8 @@ void AddIndex(TBaseThread& t, bool primary) {
     const TIndexDefinition index = UnpackIndexDefinition(t.Codec);
     const bool progress = t.Codec.UnpackBool();
     const bool dataLost = t.ClientVersion() >= kVersionIndexDataLost && t.Codec.UnpackBool();
-    cursor.SetProgressCallback(0, progress ? ProgressCallback : nullptr);
-    cursor.SetDataLostCallback(0, dataLost ? DataLostCallback : nullptr);
+    cursor.Callbacks().SetProgressCallback(0, progress ? ProgressCallback : nullptr);
+    cursor.Callbacks().SetDataLostCallback(0, dataLost ? DataLostCallback : nullptr);
     if (primary)
         TIndexMaintenance(cursor).AddPrimaryIndex(index, false, false, false);
     else
@@ -316,7 +317,7 @@ void RegisterTableRequests(TRequestHandlers& h) {
         const std::string database = t.Codec.UnpackString();
         const std::string newName = t.Codec.UnpackString();
         const bool copyIndexes = t.Codec.UnpackBool();
-        cursor.SetProgressCallback(0, t.Codec.UnpackBool() ? ProgressCallback : nullptr);
+        cursor.Callbacks().SetProgressCallback(0, t.Codec.UnpackBool() ? ProgressCallback : nullptr);
         TTableAlteration(cursor).CopyTable(CopyDestination(t, cursor, database), newName, copyIndexes, false);
         PackCursorInfo(t.Codec, cursor);
     });

@@ -14,6 +14,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TTableReadScope.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TSeekCache.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
@@ -132,7 +133,8 @@ void TDataQuery::ResetAllSourceFilters() {
     for (auto& table : SourceTables) {
         // Bitmap navigation is on only while a filter is active, so a cursor
         // without filters has nothing to drop.
-        if (table->Cursor && table->Cursor->GetFilterCount() > 0) table->Cursor->DropAllFilters();
+        if (table->Cursor && table->Cursor->Filters().GetFilterCount() > 0)
+            table->Cursor->Filters().DropAllFilters();
         SubSelectFilterHandle = nullptr;
         table->EOF_ = false;
         // A held key range stays until the run decides whether it takes one.

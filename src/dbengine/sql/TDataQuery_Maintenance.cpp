@@ -17,6 +17,7 @@
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDelimitedTextTransfer.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
@@ -112,14 +113,14 @@ class TTargetCursor {
 
     TDataCursor& operator*() { return cursor_; }
     TDataCursor* operator->() { return &cursor_; }
-    void InstallProgress() { cursor_.SetProgressCallback(handle_, &ForwardProgress); }
+    void InstallProgress() { cursor_.Callbacks().SetProgressCallback(handle_, &ForwardProgress); }
     void InstallCheckCallbacks() {
-        cursor_.SetSteppedProgressCallback(handle_, &ForwardSteppedProgress);
-        cursor_.SetLogCallback(handle_, &ForwardLog);
+        cursor_.Callbacks().SetSteppedProgressCallback(handle_, &ForwardSteppedProgress);
+        cursor_.Callbacks().SetLogCallback(handle_, &ForwardLog);
     }
     void InstallDataLost() {
         if (statement_.HasDataLostCallback())
-            cursor_.SetDataLostCallback(handle_, &ForwardMaintenanceDataLost);
+            cursor_.Callbacks().SetDataLostCallback(handle_, &ForwardMaintenanceDataLost);
     }
 
   private:

@@ -16,6 +16,7 @@
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TFilter.h"
 #include "dbengine/cursor/TResultAppender.h"
@@ -1418,8 +1419,8 @@ int32_t TDataQuery::FilterSubSelect(TExpToken* predicate) {
     if (cursor == nullptr || predicate == nullptr) return 0;
     TDataQuery& outer = ParentQuery != nullptr ? *ParentQuery : *this;
     if (SubSelectFilterHandle != nullptr) {
-        cursor->ResetFilter(SubSelectFilterHandle, nullptr, &outer, EvaluateResetFieldData,
-                            uint32_t(outer.LocaleID));
+        cursor->Filters().ResetFilter(SubSelectFilterHandle, nullptr, &outer, EvaluateResetFieldData,
+                                      uint32_t(outer.LocaleID));
         return cursor->GetRecordCount();
     }
     TExpToken* value = predicate->GetArgumentExpToken(0);
@@ -1458,7 +1459,8 @@ int32_t TDataQuery::FilterSubSelect(TExpToken* predicate) {
     field->Parent = comparison;
     comparison->RightToken.reset(constant);
     constant->Parent = comparison;
-    SubSelectFilterHandle = cursor->AddFilter(0, nullptr, comparison, true, nullptr, true, true, false, true);
+    SubSelectFilterHandle =
+        cursor->Filters().AddFilter(0, nullptr, comparison, true, nullptr, true, true, false, true);
     if (GetGeneratePlan()) {
         Plan("Sub-Query Execution");
         Plan("-------------------");
@@ -1472,7 +1474,7 @@ int32_t TDataQuery::FilterSubSelect(TExpToken* predicate) {
              std::to_string(SubSelectFilterHandle->Expression->CostBytes) + " bytes per candidate row");
         Plan("");
     }
-    cursor->ActivateFilter(SubSelectFilterHandle);
+    cursor->Filters().ActivateFilter(SubSelectFilterHandle);
     return cursor->GetRecordCount();
 }
 
@@ -1583,7 +1585,7 @@ bool TDataQuery::ExecuteSelectStatement() {
             Plan("");
         }
     }
-    result.DropAllFilters();
+    result.Filters().DropAllFilters();
     SubSelectFilterHandle = nullptr;
     // The run reads its own rows through the cache; the window comes back at the end.
     result.SeekCache().SetScanWindow(false);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "dbengine/cursor/TConstantKeyRange.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TFilterOptimizer.h"
 #include "dbengine/sql/SqlPlanTexts.h"
@@ -523,7 +524,8 @@ void TDataQuery::BuildWhereFilter(bool optimizedPass, TExpToken* condition, TSou
     const std::string unoptimizedLine = "is UN-OPTIMIZED and will be applied to each candidate row in the " +
                                         TableText(table) + " as the result set is generated";
     auto addFilter = [&](TExpToken* tree) {
-        TFilter* filter = cursor.AddFilter(0, nullptr, tree, true, nullptr, false, true, false, true);
+        TFilter* filter =
+            cursor.Filters().AddFilter(0, nullptr, tree, true, nullptr, false, true, false, true);
         WhereFiltersApplied = true;
         WhereFilterCosts += filter->Expression->CostBytes;
         if (GetGeneratePlan()) {
@@ -543,7 +545,7 @@ void TDataQuery::BuildWhereFilter(bool optimizedPass, TExpToken* condition, TSou
 
     if (ResultIsLive || SimpleFunctionResult) {
         if (SimpleFunctionResult && !optimizedPass) return;
-        cursor.ActivateFilter(addFilter(convert()));
+        cursor.Filters().ActivateFilter(addFilter(convert()));
         return;
     }
     TExpToken* tree = convert();
@@ -556,7 +558,7 @@ void TDataQuery::BuildWhereFilter(bool optimizedPass, TExpToken* condition, TSou
             AddTempScanTokens(CopyExpressionTokens(condition));
             return planTempScan(outerLine);
         }
-        cursor.ActivateFilter(addFilter(tree));
+        cursor.Filters().ActivateFilter(addFilter(tree));
         return;
     }
     if (optimizedPass) return FreeExpressionTokens(tree);
@@ -567,14 +569,14 @@ void TDataQuery::BuildWhereFilter(bool optimizedPass, TExpToken* condition, TSou
     }
     const bool earlierFilters = WhereFiltersApplied;
     const int64_t earlierCosts = WhereFilterCosts;
-    TFilter* filter = cursor.AddFilter(0, nullptr, tree, true, nullptr, false, true, false, true);
+    TFilter* filter = cursor.Filters().AddFilter(0, nullptr, tree, true, nullptr, false, true, false, true);
     if (earlierFilters && filter->Expression->CostBytes > earlierCosts) {
-        cursor.DropFilter(filter, true);
+        cursor.Filters().DropFilter(filter, true);
         AddTempScanTokens(convert());
         return planTempScan(unoptimizedLine);
     }
-    cursor.DropFilter(filter, true);
-    cursor.ActivateFilter(addFilter(convert()));
+    cursor.Filters().DropFilter(filter, true);
+    cursor.Filters().ActivateFilter(addFilter(convert()));
 }
 
 }  // namespace qdb

@@ -1,5 +1,6 @@
 #include "dbengine/sql/TJoin.h"
 
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TFilterOptimizer.h"
 #include "dbengine/sql/SqlPlanTexts.h"
@@ -110,7 +111,7 @@ bool TJoin::DependsUpon(const TSourceTable& table) const {
 void TJoin::FreeJoinFilterHandle() {
     StopSeek();
     if (FilterHandle == nullptr) return;
-    if (TargetTable->Cursor) TargetTable->Cursor->DropFilter(FilterHandle, false);
+    if (TargetTable->Cursor) TargetTable->Cursor->Filters().DropFilter(FilterHandle, false);
     FilterHandle = nullptr;
 }
 
@@ -219,15 +220,16 @@ void TJoin::BuildJoinFilter() {
                 FilterHandle->ResetFilterExpression(nullptr, &query, TDataQuery::EvaluateResetFieldData,
                                                     query.LocaleID);
             StopSeek();
-            cursor.ActivateFilter(FilterHandle);
+            cursor.Filters().ActivateFilter(FilterHandle);
             return;
         }
-        cursor.ResetFilter(FilterHandle, nullptr, &query, TDataQuery::EvaluateResetFieldData, query.LocaleID);
+        cursor.Filters().ResetFilter(FilterHandle, nullptr, &query, TDataQuery::EvaluateResetFieldData,
+                                     query.LocaleID);
         return;
     }
     TExpToken* tree = BuildNextJoinFilter(JoinTokens.get());
-    FilterHandle =
-        cursor.AddFilter(0, nullptr, tree, true, nullptr, true, query.JoinOptimizeCosts, false, false);
+    FilterHandle = cursor.Filters().AddFilter(0, nullptr, tree, true, nullptr, true, query.JoinOptimizeCosts,
+                                              false, false);
     if (query.GetGeneratePlan()) {
         if (ContainsTextSearch(JoinTokens.get())) {
             query.Plan(kPlanTextSearchNote);
@@ -250,7 +252,7 @@ void TJoin::BuildJoinFilter() {
         query.Plan("");
     }
     if (StartSeek()) return;
-    cursor.ActivateFilter(FilterHandle);
+    cursor.Filters().ActivateFilter(FilterHandle);
 }
 
 void TJoin::GenerateJoinScanTokensPlan() {

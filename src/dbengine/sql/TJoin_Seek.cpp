@@ -10,6 +10,7 @@
 
 #include "dbengine/core/FieldCompare.h"
 #include "dbengine/cursor/TConstantKeyRange.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TFilterOptimizer.h"
 #include "dbengine/cursor/TSeekCache.h"
@@ -331,7 +332,7 @@ bool TJoin::ReadSeekRecord(int32_t number, uint8_t* buffer) {
     // table passes over.
     if (buffer[0] != 0) return true;
     for (TExpToken* check : seekChecks_) {
-        EvaluateExpressionToken(check, buffer, &cursor, &TDataCursor::EvaluateFilterFieldData,
+        EvaluateExpressionToken(check, buffer, &cursor, &TCursorFilters::EvaluateFilterFieldData,
                                 cursor.GetLocaleIDValue());
         const uint16_t word =
             check->ValueBuffer ? uint16_t(check->ValueBuffer[0] | (check->ValueBuffer[1] << 8)) : 0;

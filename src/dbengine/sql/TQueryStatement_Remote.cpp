@@ -11,6 +11,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TRemoteLink.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRemoteCursor.h"
 #include "dbengine/cursor/TRemoteCursorRequests.h"
 #include "dbengine/cursor/TTableStructureVerifier.h"
 #include "dbengine/sql/TQueryStatement.h"
@@ -306,7 +307,7 @@ void TQueryStatement::CreateRemoteResultTable() {
         remoteResultOnServer_ = false;
     }
     auto cursor = std::make_unique<TDataCursor>(*directory, true);
-    TRemoteCursorRequests& remote = *cursor->GetRemote();
+    TRemoteCursorRequests& remote = cursor->Remote()->Requests();
     remote.SetRemoteHandle(session.UnpackU32());
     cursor->SetTableName(session.UnpackString());
     cursor->Exclusive = session.UnpackBool();
@@ -323,7 +324,7 @@ void TQueryStatement::CreateRemoteResultTable() {
     // first item is a flag, where the cursor information starts with a number.
     const TRemoteItem first = session.UnpackItem();
     if (first.Length == 1) {
-        cursor->LoadRemoteTableInfo(remote.UnpackTableInfo(first.Data[0] != 0));
+        cursor->Remote()->LoadTableInfo(remote.UnpackTableInfo(first.Data[0] != 0));
         remote.UnpackCursorInfo();
     } else {
         if (first.Length != 4) ReplyDamaged(session);
@@ -332,7 +333,7 @@ void TQueryStatement::CreateRemoteResultTable() {
     const uint8_t index = session.UnpackU8();
     cursor->OpenCursor(true, true);
     cursor->InternalSetIndexPos(index);
-    cursor->ApplyRemoteCursorInfo(remote.Info(), true);
+    cursor->Remote()->ApplyCursorInfo(remote.Info(), true);
     if (ResultIsLive && !SelectAll) UnpackResultSetFields(*cursor);
     remoteResult_ = std::move(cursor);
 }
@@ -398,8 +399,8 @@ TDataCursor* TQueryStatement::ResetRemoteResultTable() {
         CreateRemoteResultTable();
         return remoteResult_.get();
     }
-    TRemoteCursorRequests& remote = *cursor->GetRemote();
-    cursor->ResetRemoteResult();
+    TRemoteCursorRequests& remote = cursor->Remote()->Requests();
+    cursor->Remote()->ResetResult();
     remote.UnpackCursorInfo();
     // A result made anew by this run comes described after its cursor information.
     if (session.RemainingReplySize() > 0 && session.UnpackBool()) CreateRemoteResultTable();

@@ -10,6 +10,7 @@
 
 #include "IndexTestSupport.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TTableAlteration.h"
 #include "dbengine/cursor/TTableOperations.h"
@@ -75,7 +76,7 @@ class AlterTable : public ::testing::Test, protected IndexFixture {
         TDataCursor cursor(directory_);
         cursor.SetTableName("tuote");
         cursor.Exclusive = true;
-        if (callback) cursor.SetDataLostCallback(7, callback);
+        if (callback) cursor.Callbacks().SetDataLostCallback(7, callback);
         return TTableAlteration(cursor).AlterTable(0, 1, 0, false, "", "", 4096, 512, -1, nullptr, {}, {},
                                                    noBackup, false, false, uint16_t(s.Fields.size()),
                                                    s.Fields.data(), s.IndexCount, s.Indexes.data(), accepted);
@@ -456,7 +457,7 @@ TEST_F(OptimizeCopy, AProcessKilledInTheMiddleOfAnOptimizeLeavesTheTableWhole) {
         TDataCursor cursor(*db.directory);
         cursor.SetTableName("tuote");
         cursor.Exclusive = true;
-        cursor.SetProgressCallback(0, [](uint32_t, uint16_t percent) {
+        cursor.Callbacks().SetProgressCallback(0, [](uint32_t, uint16_t percent) {
             if (percent >= 50) kill(getpid(), SIGKILL);
             return true;
         });

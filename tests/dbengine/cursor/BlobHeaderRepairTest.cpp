@@ -7,6 +7,7 @@
 #include "IndexTestSupport.h"
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
 
 using namespace qdb;
@@ -47,7 +48,7 @@ class BlobHeaderRepair : public ::testing::Test, protected EngineFixture {
         cursor->Exclusive = true;
         cursor->RepairMode = repair;
         cursor->OpenCursor();
-        cursor->SetLogCallback(0, &CollectBlobRepair);
+        cursor->Callbacks().SetLogCallback(0, &CollectBlobRepair);
         return cursor;
     }
     std::string File() { return dir_.File("liite.blb"); }

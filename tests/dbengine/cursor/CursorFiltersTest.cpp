@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FilterTestSupport.h"
+#include "dbengine/cursor/TCursorFilters.h"
 
 using namespace qdb;
 using namespace qdb::filtertest;
@@ -32,7 +33,8 @@ class CursorFilters : public ::testing::Test, protected FilterFixture {
         return StoreRecord(c, Image(c, n, name).data());
     }
     TFilter* Add(const std::string& text, bool dependent = false) {
-        return cursor->AddFilter(0, text.c_str(), nullptr, true, nullptr, dependent, true, false, false);
+        return cursor->Filters().AddFilter(0, text.c_str(), nullptr, true, nullptr, dependent, true, false,
+                                           false);
     }
     std::unique_ptr<TDataCursor> cursor;
 };
@@ -40,17 +42,17 @@ class CursorFilters : public ::testing::Test, protected FilterFixture {
 TEST_F(CursorFilters, ActiveFilterShowsOnlyPassingRecordsBothWays) {
     TFilter* filter = Add("N > 5 AND N <= 10");
     EXPECT_EQ(Values(*cursor, true).size(), 20u) << "an added filter waits for activation";
-    cursor->ActivateFilter(filter);
+    cursor->Filters().ActivateFilter(filter);
     const std::vector<int32_t> expected{6, 7, 8, 9, 10};
     EXPECT_EQ(Values(*cursor, true), expected);
     EXPECT_EQ(Values(*cursor, false), expected);
     EXPECT_EQ(cursor->GetFilteredRecordCount(), 5);
-    cursor->DeactivateFilter(filter);
+    cursor->Filters().DeactivateFilter(filter);
     EXPECT_EQ(Values(*cursor, true).size(), 20u);
-    cursor->ActivateFilter(nullptr);
+    cursor->Filters().ActivateFilter(nullptr);
     EXPECT_EQ(Values(*cursor, true), expected);
-    cursor->DropFilter(filter);
-    EXPECT_EQ(cursor->GetFilterCount(), 0u);
+    cursor->Filters().DropFilter(filter);
+    EXPECT_EQ(cursor->Filters().GetFilterCount(), 0u);
     EXPECT_FALSE(cursor->GetBitmapNavigation());
     EXPECT_EQ(Values(*cursor, true).size(), 20u);
 }
@@ -71,11 +73,11 @@ TEST_F(CursorFilters, FiltersOfOneCursorAllApply) {
     };
     for (const Case& c : cases) {
         for (const std::string& text : c.filters) Add(text);
-        cursor->ActivateFilter(nullptr);
+        cursor->Filters().ActivateFilter(nullptr);
         EXPECT_EQ(Values(*cursor, true), c.expected) << c.filters[0];
         EXPECT_EQ(Values(*cursor, false), c.expected) << c.filters[0];
         EXPECT_EQ(cursor->GetFilteredRecordCount(), int32_t(c.expected.size())) << c.filters[0];
-        cursor->DropFilter(nullptr);
+        cursor->Filters().DropFilter(nullptr);
     }
 }
 
@@ -83,13 +85,13 @@ TEST_F(CursorFilters, ListKeepsNonDependentFiltersFirstAndAtMostSixtyFour) {
     TFilter* a = Add("N > 1");
     TFilter* b = Add("N > 2", true);
     TFilter* c = Add("N > 3");
-    ASSERT_EQ(cursor->GetFilterCount(), 3u);
-    EXPECT_EQ(cursor->GetFilter(0), a);
-    EXPECT_EQ(cursor->GetFilter(1), c);
-    EXPECT_EQ(cursor->GetFilter(2), b);
-    while (cursor->GetFilterCount() < kMaxCursorFilters) Add("N > 0");
+    ASSERT_EQ(cursor->Filters().GetFilterCount(), 3u);
+    EXPECT_EQ(cursor->Filters().GetFilter(0), a);
+    EXPECT_EQ(cursor->Filters().GetFilter(1), c);
+    EXPECT_EQ(cursor->Filters().GetFilter(2), b);
+    while (cursor->Filters().GetFilterCount() < kMaxCursorFilters) Add("N > 0");
     EXPECT_EQ(ErrorOf([&] { Add("N > 0"); }), QDB_INTERNALLIMIT);
-    EXPECT_EQ(cursor->GetFilterCount(), kMaxCursorFilters);
+    EXPECT_EQ(cursor->Filters().GetFilterCount(), kMaxCursorFilters);
 }
 
 TEST_F(CursorFilters, BadFiltersAreRefusedAndLeaveTheListAlone) {
@@ -110,20 +112,21 @@ TEST_F(CursorFilters, BadFiltersAreRefusedAndLeaveTheListAlone) {
             EXPECT_EQ(e.ErrorCode(), QDB_INVALIDFILTER) << c.text;
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
-        EXPECT_EQ(cursor->GetFilterCount(), 0u);
+        EXPECT_EQ(cursor->Filters().GetFilterCount(), 0u);
     }
-    EXPECT_EQ(
-        ErrorOf([&] { cursor->AddFilter(0, nullptr, nullptr, false, nullptr, false, true, false, false); }),
-        QDB_INVALIDFILTER);
+    EXPECT_EQ(ErrorOf([&] {
+                  cursor->Filters().AddFilter(0, nullptr, nullptr, false, nullptr, false, true, false, false);
+              }),
+              QDB_INVALIDFILTER);
 }
 
 TEST_F(CursorFilters, UnknownHandleFailsAfterTheFlagIsRecomputed) {
     TFilter* filter = Add("N = 3");
-    cursor->ActivateFilter(filter);
-    cursor->DropFilter(filter);
-    EXPECT_EQ(ErrorOf([&] { cursor->ActivateFilter(filter); }), QDB_NOSUCHFILTER);
-    EXPECT_EQ(ErrorOf([&] { cursor->DeactivateFilter(filter); }), QDB_NOSUCHFILTER);
-    EXPECT_EQ(ErrorOf([&] { cursor->DropFilter(filter); }), QDB_NOSUCHFILTER);
+    cursor->Filters().ActivateFilter(filter);
+    cursor->Filters().DropFilter(filter);
+    EXPECT_EQ(ErrorOf([&] { cursor->Filters().ActivateFilter(filter); }), QDB_NOSUCHFILTER);
+    EXPECT_EQ(ErrorOf([&] { cursor->Filters().DeactivateFilter(filter); }), QDB_NOSUCHFILTER);
+    EXPECT_EQ(ErrorOf([&] { cursor->Filters().DropFilter(filter); }), QDB_NOSUCHFILTER);
     EXPECT_FALSE(cursor->GetBitmapNavigation());
 }
 
@@ -142,10 +145,10 @@ TEST_F(CursorFilters, ConstantOnTheLeftIsNormalisedOnlyAtTheTop) {
         TExpToken* root = filter->Expression;
         EXPECT_EQ(root->TokenOperator, c.op) << c.text;
         EXPECT_EQ(root->LeftToken->TokenType == etFIELD, c.fieldLeft) << c.text;
-        cursor->DropFilter(filter);
+        cursor->Filters().DropFilter(filter);
     }
     // Inside AND nothing is turned, yet the set is the same.
-    cursor->ActivateFilter(Add("2 < N AND 5 > N"));
+    cursor->Filters().ActivateFilter(Add("2 < N AND 5 > N"));
     EXPECT_EQ(Values(*cursor, true), (std::vector<int32_t>{3, 4}));
 }
 
@@ -159,18 +162,19 @@ bool EvenOnly(int32_t /*tag*/, int32_t /*size*/, const uint8_t* record, int32_t 
 TEST_F(CursorFilters, DependentCallbackIsAskedOnlyAboutRecordsThatPassBefore) {
     g_asked.clear();
     TFilter* expression = Add("N <= 6");
-    TFilter* callback = cursor->AddFilter(7, nullptr, nullptr, false, &EvenOnly, true, true, false, false);
+    TFilter* callback =
+        cursor->Filters().AddFilter(7, nullptr, nullptr, false, &EvenOnly, true, true, false, false);
     EXPECT_TRUE(callback->IsCallback);
-    EXPECT_EQ(cursor->GetFilterOptimizeLevel(), olNone);
-    cursor->ActivateFilter(expression);
-    cursor->ActivateFilter(callback);
-    EXPECT_TRUE(cursor->HasCallbackFilters());
+    EXPECT_EQ(cursor->Filters().GetFilterOptimizeLevel(), olNone);
+    cursor->Filters().ActivateFilter(expression);
+    cursor->Filters().ActivateFilter(callback);
+    EXPECT_TRUE(cursor->Filters().HasCallbackFilters());
     EXPECT_EQ(g_asked, (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(Values(*cursor, true), (std::vector<int32_t>{2, 4, 6}));
 }
 
 TEST_F(CursorFilters, OwnWritesKeepTheBitmapsCurrent) {
-    cursor->ActivateFilter(Add("NIMI = 'Åke' AND N < 30"));
+    cursor->Filters().ActivateFilter(Add("NIMI = 'Åke' AND N < 30"));
     ASSERT_EQ(cursor->GetFilteredRecordCount(), 10);
     // Appended: one passes, one does not.
     int32_t slot = Store(*cursor, 21, "Åke");
@@ -191,7 +195,7 @@ TEST_F(CursorFilters, OwnWritesKeepTheBitmapsCurrent) {
 }
 
 TEST_F(CursorFilters, OtherSessionsWritesAreSeenAfterChangeDetection) {
-    cursor->ActivateFilter(Add("N >= 18 OR NIMI = 'Uusi'"));
+    cursor->Filters().ActivateFilter(Add("N >= 18 OR NIMI = 'Uusi'"));
     ASSERT_EQ(Values(*cursor, true), (std::vector<int32_t>{18, 19, 20}));
     TDataSession otherSession{engine};
     TDataDirectory otherDirectory{otherSession, "Tests", dir_.Path() + "/"};
@@ -211,7 +215,7 @@ TEST_F(CursorFilters, OtherSessionsWritesAreSeenAfterChangeDetection) {
 }
 
 TEST_F(CursorFilters, CurrentRecordThatLeavesTheSetIsLeft) {
-    cursor->ActivateFilter(Add("N < 5"));
+    cursor->Filters().ActivateFilter(Add("N < 5"));
     std::vector<uint8_t> buffer(cursor->GetRecordSize());
     cursor->SetToBegin();
     ASSERT_EQ(cursor->GetNextRecord(buffer.data()), 0);
@@ -240,8 +244,8 @@ bool BelowLimit(int32_t, int32_t, const uint8_t* record, int32_t) {
 TEST_F(CursorFilters, CallbackFilterIsAskedAgainAtEveryReadLock) {
     session.SetStrictChangeDetection(true);
     g_limit = 3;
-    cursor->ActivateFilter(
-        cursor->AddFilter(0, nullptr, nullptr, false, &BelowLimit, false, true, false, false));
+    cursor->Filters().ActivateFilter(
+        cursor->Filters().AddFilter(0, nullptr, nullptr, false, &BelowLimit, false, true, false, false));
     EXPECT_EQ(Values(*cursor, true), (std::vector<int32_t>{1, 2}));
     g_limit = 5;
     EXPECT_EQ(Values(*cursor, true), (std::vector<int32_t>{1, 2, 3, 4}));
@@ -263,11 +267,11 @@ TEST_F(CursorFilters, ResetFilterTakesNewValuesOfBoundConstants) {
     std::unique_ptr<TExpToken, void (*)(TExpToken*)> bound(CopyExpressionTokens(constant),
                                                            [](TExpToken* t) { FreeExpressionTokens(t); });
     constant->SourceExpression = bound.get();
-    cursor->ActivateFilter(filter);
+    cursor->Filters().ActivateFilter(filter);
     EXPECT_EQ(Values(*cursor, true), (std::vector<int32_t>{3}));
     const int32_t seven = 7;
     std::memcpy(bound->ValueBuffer.get(), &seven, sizeof seven);
-    cursor->ResetFilter(filter, nullptr, nullptr, &NoFields, cursor->GetLocaleIDValue());
+    cursor->Filters().ResetFilter(filter, nullptr, nullptr, &NoFields, cursor->GetLocaleIDValue());
     EXPECT_EQ(Values(*cursor, true), (std::vector<int32_t>{7}));
     EXPECT_EQ(filter->OptimizeLevel, olNone);
     constant->SourceExpression = nullptr;
@@ -280,13 +284,13 @@ namespace {
 TEST_F(CursorFilters, ClosedCursorRefusesFieldsButKeepsItsList) {
     TFilter* filter = Add("N = 1");
     cursor->CloseCursor();
-    EXPECT_EQ(cursor->GetFilterCount(), 0u) << "closing drops the filters";
+    EXPECT_EQ(cursor->Filters().GetFilterCount(), 0u) << "closing drops the filters";
     EXPECT_EQ(ErrorOf([&] { Add("N = 1"); }), QDB_INVALIDFILTER);
-    EXPECT_EQ(ErrorOf([&] { cursor->ActivateFilter(filter); }), QDB_NOSUCHFILTER);
-    cursor->ActivateFilter(cursor->AddFilter(
+    EXPECT_EQ(ErrorOf([&] { cursor->Filters().ActivateFilter(filter); }), QDB_NOSUCHFILTER);
+    cursor->Filters().ActivateFilter(cursor->Filters().AddFilter(
         0, nullptr, nullptr, false, [](int32_t, int32_t, const uint8_t*, int32_t) { return true; }, false,
         true, false, false));
-    EXPECT_EQ(cursor->GetFilterCount(), 1u);
+    EXPECT_EQ(cursor->Filters().GetFilterCount(), 1u);
 }
 
 }  // namespace

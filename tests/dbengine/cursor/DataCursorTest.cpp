@@ -8,8 +8,9 @@
 
 #include "CursorTestSupport.h"
 #include "dbengine/cursor/PhysicalReadAhead.h"
-#include "dbengine/cursor/TRecordBlocks.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
+#include "dbengine/cursor/TRecordBlocks.h"
 #include "platform/vcl/SysUtils.h"
 #include "support/Unprivileged.h"
 
@@ -845,19 +846,19 @@ TEST_F(DataCursor, CallbacksAreCalledRepointedAndClearedByTheClose) {
     Create("takaisin", {Field(1, "N", NativeType::Integer)});
     auto cursor = Open("takaisin");
     bool go = false, stop = false;
-    cursor->DoProgress(50);
-    cursor->DoDataLost(1, "x", go, stop);
+    cursor->Callbacks().DoProgress(50);
+    cursor->Callbacks().DoDataLost(1, "x", go, stop);
     EXPECT_FALSE(go);
-    cursor->SetProgressCallback(7, OnProgress);
-    cursor->SetDataLostCallback(7, OnDataLost);
-    cursor->DoProgress(50);
+    cursor->Callbacks().SetProgressCallback(7, OnProgress);
+    cursor->Callbacks().SetDataLostCallback(7, OnDataLost);
+    cursor->Callbacks().DoProgress(50);
     EXPECT_EQ(lastUserData, 7u);
     cursor->CheckCallbacks(9);
-    cursor->DoDataLost(1, "x", go, stop);
+    cursor->Callbacks().DoDataLost(1, "x", go, stop);
     EXPECT_EQ(lastUserData, 9u);
     EXPECT_TRUE(go);
     cursor->CloseCursor();
-    cursor->DoProgress(50);
+    cursor->Callbacks().DoProgress(50);
     EXPECT_EQ(progressCalls, 50);
 }
 

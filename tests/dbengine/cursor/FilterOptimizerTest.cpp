@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FilterTestSupport.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TFilterOptimizer.h"
 
 using namespace qdb;
@@ -24,10 +25,10 @@ class FilterOptimizer : public ::testing::Test, protected FilterFixture {
         cursor = Open("tuote");
     }
     TOptimizeLevel Rate(const std::string& text, bool caseInsensitive) {
-        TFilter* filter =
-            cursor->AddFilter(0, text.c_str(), nullptr, true, nullptr, false, false, caseInsensitive, false);
+        TFilter* filter = cursor->Filters().AddFilter(0, text.c_str(), nullptr, true, nullptr, false, false,
+                                                      caseInsensitive, false);
         const TOptimizeLevel level = filter->OptimizeLevel;
-        cursor->DropFilter(filter);
+        cursor->Filters().DropFilter(filter);
         return level;
     }
     std::unique_ptr<TDataCursor> cursor;
@@ -97,17 +98,17 @@ TEST_F(FilterOptimizer, ShortestKeyWinsAndRatingRestoresTheIndex) {
 }
 
 TEST_F(FilterOptimizer, CallbackFilterMakesTheCursorPartial) {
-    cursor->AddFilter(0, "A = 1", nullptr, true, nullptr, false, false, false, false);
-    EXPECT_EQ(cursor->GetFilterOptimizeLevel(), olFull);
-    cursor->AddFilter(
+    cursor->Filters().AddFilter(0, "A = 1", nullptr, true, nullptr, false, false, false, false);
+    EXPECT_EQ(cursor->Filters().GetFilterOptimizeLevel(), olFull);
+    cursor->Filters().AddFilter(
         0, nullptr, nullptr, false, [](int32_t, int32_t, const uint8_t*, int32_t) { return true; }, true,
         true, false, false);
-    EXPECT_EQ(cursor->GetFilterOptimizeLevel(), olPartial);
+    EXPECT_EQ(cursor->Filters().GetFilterOptimizeLevel(), olPartial);
 }
 
 TEST_F(FilterOptimizer, CheapestConditionOfAnAndChainMovesFirst) {
-    TFilter* filter =
-        cursor->AddFilter(0, "C = 1 AND C = 2 AND A = 3", nullptr, true, nullptr, false, false, false, false);
+    TFilter* filter = cursor->Filters().AddFilter(0, "C = 1 AND C = 2 AND A = 3", nullptr, true, nullptr,
+                                                  false, false, false, false);
     EXPECT_TRUE(filter->Rewritten);
     EXPECT_EQ(filter->OptimizeLevel, olPartial);
     // The indexed condition leads the chain.
@@ -162,16 +163,16 @@ TEST_F(FilterCosts, CountsComeFromTheIndex) {
     };
     for (const Case& c : cases) {
         TFilter* filter =
-            cursor->AddFilter(0, c.text.c_str(), nullptr, true, nullptr, false, true, false, false);
+            cursor->Filters().AddFilter(0, c.text.c_str(), nullptr, true, nullptr, false, true, false, false);
         EXPECT_EQ(filter->OptimizeLevel, olFull) << c.text;
         EXPECT_EQ(filter->Expression->CostRecords, c.count) << c.text;
-        cursor->DropFilter(filter);
+        cursor->Filters().DropFilter(filter);
     }
 }
 
 TEST_F(FilterCosts, ExpensiveIndexSideIsTestedOnTheCheapSidesRecords) {
     TFilter* filter =
-        cursor->AddFilter(0, "B > 0 AND A = 1", nullptr, true, nullptr, false, true, false, false);
+        cursor->Filters().AddFilter(0, "B > 0 AND A = 1", nullptr, true, nullptr, false, true, false, false);
     EXPECT_EQ(filter->OptimizeLevel, olPartial);
     TExpToken* root = filter->Expression;
     // The cheap side leads after rewriting; the other is demoted to a scan.
@@ -180,11 +181,11 @@ TEST_F(FilterCosts, ExpensiveIndexSideIsTestedOnTheCheapSidesRecords) {
     EXPECT_EQ(root->RightToken->OptimizeLevel, olNone);
     EXPECT_EQ(root->RightToken->CostRecords, 5);
     EXPECT_EQ(root->RightToken->CostBytes, 5 * int64_t(cursor->GetPhysicalRecordSize()));
-    cursor->ActivateFilter(filter);
+    cursor->Filters().ActivateFilter(filter);
     EXPECT_EQ(cursor->GetFilteredRecordCount(), 5);
     // Without costs both sides keep their index.
     TFilter* blind =
-        cursor->AddFilter(0, "B > 0 AND A = 1", nullptr, true, nullptr, false, false, false, false);
+        cursor->Filters().AddFilter(0, "B > 0 AND A = 1", nullptr, true, nullptr, false, false, false, false);
     EXPECT_EQ(blind->OptimizeLevel, olFull);
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FilterTestSupport.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TRecordBlocks.h"
 #include "dbengine/util/expr/TTypedFilter.h"
 
@@ -150,20 +151,20 @@ class FilterPropertyRun : public FilterFixture {
         for (int f = 0; f < filterCount; ++f) {
             const std::string text = random.Filter();
             const bool caseInsensitive = f % 3 == 0;
-            TFilter* a =
-                fast->AddFilter(0, text.c_str(), nullptr, true, nullptr, false, true, caseInsensitive, false);
-            TFilter* b =
-                slow->AddFilter(0, text.c_str(), nullptr, true, nullptr, false, true, caseInsensitive, false);
-            fast->ActivateFilter(a);
-            slow->ActivateFilter(b);
+            TFilter* a = fast->Filters().AddFilter(0, text.c_str(), nullptr, true, nullptr, false, true,
+                                                   caseInsensitive, false);
+            TFilter* b = slow->Filters().AddFilter(0, text.c_str(), nullptr, true, nullptr, false, true,
+                                                   caseInsensitive, false);
+            fast->Filters().ActivateFilter(a);
+            slow->Filters().ActivateFilter(b);
             const std::string where = "table " + std::to_string(table) + ", " + text + ": ";
             if (b->OptimizeLevel != olNone) return where + "the plain table used an index";
             const std::vector<int32_t> expected = Values(*slow, true);
             std::string difference = ComparePhysical(*fast, expected);
             if (difference.empty()) difference = CompareIndexOrder(*fast, uint8_t(1 + f % 4), expected);
             if (!difference.empty()) return where + difference;
-            fast->DropFilter(a);
-            slow->DropFilter(b);
+            fast->Filters().DropFilter(a);
+            slow->Filters().DropFilter(b);
         }
         return {};
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FilterTestSupport.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/util/expr/TTypedFilter.h"
 
 using namespace qdb;
@@ -48,7 +49,7 @@ class FilterScreen : public ::testing::Test, protected FilterFixture {
     // The cursor is exclusive: the change stays in the cache, the file keeps the old record.
     void Change(int32_t n, int32_t a, bool remove = false) {
         std::vector<uint8_t> record(cursor_->GetRecordSize());
-        cursor_->DropFilter(nullptr);
+        cursor_->Filters().DropFilter(nullptr);
         cursor_->SetIndexPos(kPhysicalIndexPos);
         ASSERT_EQ(cursor_->GetPhysicalRecord(n, record.data(), false), 0);
         cursor_->GetCurrentRecord(record.data(), true);
@@ -63,16 +64,16 @@ class FilterScreen : public ::testing::Test, protected FilterFixture {
     // on those before it.
     std::vector<int32_t> Filtered(const std::vector<std::string>& texts, bool typed) {
         TTypedInUse scope(typed);
-        cursor_->DropFilter(nullptr);
+        cursor_->Filters().DropFilter(nullptr);
         cursor_->SetIndexPos(kPhysicalIndexPos);
         for (size_t i = 0; i < texts.size(); ++i) {
-            TFilter* filter =
-                cursor_->AddFilter(0, texts[i].c_str(), nullptr, true, nullptr, i > 0, true, false, false);
-            cursor_->ActivateFilter(filter);
+            TFilter* filter = cursor_->Filters().AddFilter(0, texts[i].c_str(), nullptr, true, nullptr, i > 0,
+                                                           true, false, false);
+            cursor_->Filters().ActivateFilter(filter);
         }
         std::vector<int32_t> numbers = Values(*cursor_, true);
         std::sort(numbers.begin(), numbers.end());
-        cursor_->DropFilter(nullptr);
+        cursor_->Filters().DropFilter(nullptr);
         return numbers;
     }
     std::unique_ptr<TDataCursor> cursor_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FilterTestSupport.h"
+#include "dbengine/cursor/TCursorFilters.h"
 
 using namespace qdb;
 using namespace qdb::filtertest;
@@ -41,7 +42,7 @@ class FilterWalkReads : public ::testing::Test, protected FilterFixture {
     // Record n is slot n until a slot freed by a delete is used again.
     void Change(TDataCursor& c, int32_t n, int32_t a, bool remove = false) {
         std::vector<uint8_t> record(c.GetRecordSize());
-        c.DropFilter(nullptr);
+        c.Filters().DropFilter(nullptr);
         c.SetIndexPos(kPhysicalIndexPos);
         ASSERT_EQ(c.GetPhysicalRecord(n, record.data(), false), 0);
         c.GetCurrentRecord(record.data(), !remove);
@@ -55,12 +56,12 @@ class FilterWalkReads : public ::testing::Test, protected FilterFixture {
         }
     }
     std::vector<int32_t> Filtered(int32_t a) {
-        cursor->DropFilter(nullptr);
+        cursor->Filters().DropFilter(nullptr);
         cursor->SetIndexPos(kPhysicalIndexPos);
         const std::string text = "A = " + std::to_string(a);
         TFilter* filter =
-            cursor->AddFilter(0, text.c_str(), nullptr, true, nullptr, false, true, false, false);
-        cursor->ActivateFilter(filter);
+            cursor->Filters().AddFilter(0, text.c_str(), nullptr, true, nullptr, false, true, false, false);
+        cursor->Filters().ActivateFilter(filter);
         // A deleted slot is used again, so physical order is not N's order.
         std::vector<int32_t> numbers = Values(*cursor, true);
         std::sort(numbers.begin(), numbers.end());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FilterTestSupport.h"
+#include "dbengine/cursor/TCursorFilters.h"
 
 using namespace qdb;
 using namespace qdb::filtertest;
@@ -37,7 +38,7 @@ class FilterWrites : public ::testing::Test, protected FilterFixture {
     // Stands on record n (in physical order) and changes its A, or deletes it.
     void Change(TDataCursor& c, int32_t n, int32_t a, bool remove = false) {
         const uint8_t index = c.GetIndexPos();
-        c.DropFilter(nullptr);
+        c.Filters().DropFilter(nullptr);
         c.SetIndexPos(kPhysicalIndexPos);
         std::vector<uint8_t> record(c.GetRecordSize());
         c.SetToBegin();
@@ -87,17 +88,17 @@ TEST_F(FilterWrites, ComplementsIncludeBlankValuesWithAndWithoutTheIndex) {
     for (int32_t n = 1; n <= 10; ++n) Append(*plain, n, n % 4 == 0 ? -1 : n % 3);
     for (const Case& c : cases) {
         TFilter* indexed =
-            cursor->AddFilter(0, c.text.c_str(), nullptr, true, nullptr, false, true, false, false);
+            cursor->Filters().AddFilter(0, c.text.c_str(), nullptr, true, nullptr, false, true, false, false);
         EXPECT_NE(indexed->OptimizeLevel, olNone) << c.text;
-        cursor->ActivateFilter(indexed);
+        cursor->Filters().ActivateFilter(indexed);
         EXPECT_EQ(Values(*cursor, true), c.expected) << c.text;
-        cursor->DropFilter(indexed);
+        cursor->Filters().DropFilter(indexed);
         TFilter* scanned =
-            plain->AddFilter(0, c.text.c_str(), nullptr, true, nullptr, false, true, false, false);
+            plain->Filters().AddFilter(0, c.text.c_str(), nullptr, true, nullptr, false, true, false, false);
         EXPECT_EQ(scanned->OptimizeLevel, olNone) << c.text;
-        plain->ActivateFilter(scanned);
+        plain->Filters().ActivateFilter(scanned);
         EXPECT_EQ(Values(*plain, true), c.expected) << c.text << " record by record";
-        plain->DropFilter(scanned);
+        plain->Filters().DropFilter(scanned);
     }
 }
 
@@ -105,7 +106,8 @@ TEST_F(FilterWrites, ComplementsIncludeBlankValuesWithAndWithoutTheIndex) {
 // the record IDs, so of the appends).
 void FilterWrites::CheckOwnWrites(uint8_t index) {
     cursor->SetIndexPos(index);
-    cursor->ActivateFilter(cursor->AddFilter(0, "A = 1", nullptr, true, nullptr, false, true, false, false));
+    cursor->Filters().ActivateFilter(
+        cursor->Filters().AddFilter(0, "A = 1", nullptr, true, nullptr, false, true, false, false));
     ASSERT_EQ(Values(*cursor, true), (std::vector<int32_t>{1, 7, 10}));
     Append(*cursor, 11, 1);
     Append(*cursor, 12, 2);
@@ -142,9 +144,9 @@ TEST_F(FilterWrites, OwnWritesInIndexOrder) {
 }
 
 TEST_F(FilterWrites, AnotherSessionsWritesAreSeenAfterChangeDetection) {
-    TFilter* filter =
-        cursor->AddFilter(0, "A >= 2 OR A = NULL", nullptr, true, nullptr, false, true, false, false);
-    cursor->ActivateFilter(filter);
+    TFilter* filter = cursor->Filters().AddFilter(0, "A >= 2 OR A = NULL", nullptr, true, nullptr, false,
+                                                  true, false, false);
+    cursor->Filters().ActivateFilter(filter);
     ASSERT_EQ(Values(*cursor, true), (std::vector<int32_t>{2, 4, 5, 8}));
     TDataSession otherSession{engine};
     TDataDirectory otherDirectory{otherSession, "Tests", dir_.Path() + "/"};
@@ -176,7 +178,8 @@ TEST_F(FilterWrites, RangeAndFilterBothRestrictTheSet) {
     std::vector<uint8_t> low = Image(*cursor, 0, 1), high = Image(*cursor, 0, 2);
     cursor->SetRange(false, low.data(), 1, high.data(), 1);
     ASSERT_EQ(Values(*cursor, true), (std::vector<int32_t>{1, 7, 10, 2, 5}));
-    cursor->ActivateFilter(cursor->AddFilter(0, "N > 4", nullptr, true, nullptr, false, true, false, false));
+    cursor->Filters().ActivateFilter(
+        cursor->Filters().AddFilter(0, "N > 4", nullptr, true, nullptr, false, true, false, false));
     EXPECT_EQ(Values(*cursor, true), (std::vector<int32_t>{7, 10, 5}));
     EXPECT_EQ(Values(*cursor, false), (std::vector<int32_t>{7, 10, 5}));
     EXPECT_EQ(cursor->GetFilteredRecordCount(), 3);
@@ -235,8 +238,9 @@ TEST_F(FilterWrites, IndexOrderWalkFollowsWritesAndFilterChanges) {
     };
     for (int32_t n = 11; n <= 400; ++n) append(*cursor, n, (n * 37) % 11);
     cursor->SetIndexPos(1);
-    TFilter* byValue = cursor->AddFilter(0, "A < 4", nullptr, true, nullptr, false, true, false, false);
-    cursor->ActivateFilter(byValue);
+    TFilter* byValue =
+        cursor->Filters().AddFilter(0, "A < 4", nullptr, true, nullptr, false, true, false, false);
+    cursor->Filters().ActivateFilter(byValue);
     // A blank is not below anything.
     const auto lowValue = [](const Row& r) { return r.a >= 0 && r.a < 4; };
     check("first walk", lowValue);
@@ -260,15 +264,17 @@ TEST_F(FilterWrites, IndexOrderWalkFollowsWritesAndFilterChanges) {
     check("after another cursor's changes and deletes", lowValue);
 
     // A filter decided record by record instead, then both at once.
-    cursor->DropFilter(byValue);
-    TFilter* byNumber = cursor->AddFilter(0, "N > 350", nullptr, true, nullptr, false, true, false, false);
-    cursor->ActivateFilter(byNumber);
+    cursor->Filters().DropFilter(byValue);
+    TFilter* byNumber =
+        cursor->Filters().AddFilter(0, "N > 350", nullptr, true, nullptr, false, true, false, false);
+    cursor->Filters().ActivateFilter(byNumber);
     const auto highNumber = [](const Row& r) { return r.n > 350; };
     check("other filter", highNumber);
     append(*cursor, 431, 2);
     append(*cursor, 5, 2);
     check("other filter after appends", highNumber);
-    cursor->ActivateFilter(cursor->AddFilter(0, "A < 4", nullptr, true, nullptr, false, true, false, false));
+    cursor->Filters().ActivateFilter(
+        cursor->Filters().AddFilter(0, "A < 4", nullptr, true, nullptr, false, true, false, false));
     check("both filters", [&](const Row& r) { return lowValue(r) && highNumber(r); });
 
     // Every record leaves the set, then one comes back.

@@ -10,6 +10,7 @@
 
 #include "../util/OSTestSupport.h"
 #include "FilterTestSupport.h"
+#include "dbengine/cursor/TCursorFilters.h"
 
 using namespace qdb;
 using namespace qdb::filtertest;
@@ -36,8 +37,9 @@ class FilteredWindowReads : public ::testing::Test, protected FilterFixture {
             cursor_->AppendRecord(image.data());
         }
         cursor_->SetIndexPos(kPhysicalIndexPos);
-        TFilter* filter = cursor_->AddFilter(0, "A <> 0", nullptr, true, nullptr, false, true, false, false);
-        cursor_->ActivateFilter(filter);
+        TFilter* filter =
+            cursor_->Filters().AddFilter(0, "A <> 0", nullptr, true, nullptr, false, true, false, false);
+        cursor_->Filters().ActivateFilter(filter);
     }
     int32_t Get(const std::vector<uint8_t>& record, uint16_t field) const {
         int32_t value = 0;
@@ -87,8 +89,8 @@ TEST_F(FilteredWindowReads, ChangesTheCacheHoldsAheadOfTheFileAreRead) {
             cursor_->ModifyRecord(image.data());
         }
         TFilter* filter =
-            cursor_->AddFilter(0, set.filter, nullptr, true, nullptr, false, true, false, false);
-        cursor_->ActivateFilter(filter);
+            cursor_->Filters().AddFilter(0, set.filter, nullptr, true, nullptr, false, true, false, false);
+        cursor_->Filters().ActivateFilter(filter);
         std::vector<std::pair<int32_t, int32_t>> expected;
         for (int32_t n = 1; n <= kWindowRows; ++n)
             if (member(n))

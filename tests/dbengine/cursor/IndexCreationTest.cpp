@@ -8,6 +8,7 @@
 #include "IndexSizeChecks.h"
 #include "IndexTestSupport.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
 
 using namespace qdb;
@@ -210,7 +211,7 @@ TEST_F(IndexCreation, TheDataLostCallbackDecidesOverDuplicates) {
         DataLostLog& log = dataLostLog;
         log = {};
         log.continueFirst = proceed;
-        cursor->SetDataLostCallback(0, &LogDataLost);
+        cursor->Callbacks().SetDataLostCallback(0, &LogDataLost);
         TIndexMaintenance(*cursor).AddSecondaryIndex(Index("Arvo", {1}, true), false);
         EXPECT_EQ(log.calls.front(), (std::pair<uint8_t, std::string>{1, "Arvo"}));
         EXPECT_EQ(log.calls.size(), proceed ? 2u : 1u);
@@ -353,7 +354,7 @@ TEST_F(IndexCreation, ReportsProgressInTheSessionsSteps) {
     for (size_t i = 0; i < values.size(); ++i) values[i] = int32_t(i);
     auto cursor = Make("edistys", values);
     progressReports.clear();
-    cursor->SetProgressCallback(0, &RecordProgress);
+    cursor->Callbacks().SetProgressCallback(0, &RecordProgress);
     TIndexMaintenance(*cursor).AddSecondaryIndex(Index("Arvo", {1}), false);
     ASSERT_FALSE(progressReports.empty());
     EXPECT_EQ(progressReports.back(), 100);

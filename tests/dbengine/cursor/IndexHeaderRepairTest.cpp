@@ -5,6 +5,7 @@
 
 #include "IndexTestSupport.h"
 #include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 
 using namespace qdb;
@@ -46,7 +47,7 @@ class IndexHeaderRepair : public ::testing::Test, protected IndexFixture {
         cursor->Exclusive = true;
         cursor->RepairMode = true;
         cursor->OpenCursor();
-        cursor->SetLogCallback(0, &CollectIndexRepair);
+        cursor->Callbacks().SetLogCallback(0, &CollectIndexRepair);
         return cursor;
     }
     std::string File() { return dir_.File("puu.idx"); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CursorTestSupport.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/storage/TPage.h"
 #include "dbengine/util/NativeTypes.h"
 
@@ -16,7 +17,7 @@ namespace qdb::cursortest {
 
 // A header repair's faults into the cursor's log, as the table repair hands them on.
 inline THeaderFaultLog CursorLog(TDataCursor& cursor) {
-    return [&cursor](std::string_view fault) { cursor.DoLog(fault); };
+    return [&cursor](std::string_view fault) { cursor.Callbacks().DoLog(fault); };
 }
 
 inline TTableFiles& FilesOf(TDataCursor& cursor) {

@@ -23,6 +23,7 @@
 
 #include "IndexTestSupport.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TTableRepair.h"
 
 namespace qdb::cursortest {
@@ -214,7 +215,7 @@ inline bool Verify(tabletest::Database& db, bool verifyOnly, std::vector<std::st
     TDataCursor cursor(*db.directory);
     cursor.SetTableName("kirjaus");
     cursor.Exclusive = true;
-    cursor.SetLogCallback(0, [](uint32_t, std::string_view line) {
+    cursor.Callbacks().SetLogCallback(0, [](uint32_t, std::string_view line) {
         if (sink) sink->emplace_back(line);
         return true;
     });

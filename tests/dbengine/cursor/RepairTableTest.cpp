@@ -13,6 +13,8 @@
 #include "IndexTestSupport.h"
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TFilter.h"
 #include "dbengine/cursor/TTableRepair.h"
 #include "dbengine/cursor/TWordIndex.h"
@@ -73,7 +75,7 @@ class RepairTable : public ::testing::Test, protected IndexFixture {
         TDataCursor cursor(directory_);
         cursor.SetTableName("varasto");
         cursor.Exclusive = true;
-        cursor.SetLogCallback(0, &CollectRepair);
+        cursor.Callbacks().SetLogCallback(0, &CollectRepair);
         result_ = TTableRepair(cursor).RepairTable(verifyOnly, false, false, false, force, false);
         std::vector<std::string> lines;
         for (const std::string& line : lines_) {
@@ -409,14 +411,15 @@ class RepairWordIndex : public RepairTable {
     // N of the records a word condition finds, and how far the word index decided it.
     std::vector<int32_t> Found(const std::string& filter, TOptimizeLevel& level) {
         auto cursor = Open("varasto", true);
-        TFilter* handle = cursor->AddFilter(0, filter.c_str(), nullptr, true, nullptr, false, true, false, false);
-        cursor->ActivateFilter(handle);
-        level = cursor->GetFilterOptimizeLevel();
+        TFilter* handle =
+            cursor->Filters().AddFilter(0, filter.c_str(), nullptr, true, nullptr, false, true, false, false);
+        cursor->Filters().ActivateFilter(handle);
+        level = cursor->Filters().GetFilterOptimizeLevel();
         std::vector<int32_t> found;
         std::vector<uint8_t> image(cursor->GetRecordSize());
         cursor->SetToBegin();
         while (cursor->GetNextRecord(image.data()) == 0) found.push_back(GetInt(*cursor, image.data(), 1));
-        cursor->DropFilter(handle);
+        cursor->Filters().DropFilter(handle);
         cursor->CloseCursor();
         return found;
     }

@@ -6,6 +6,7 @@
 #include "FilterTestSupport.h"
 #include "IndexTestSupport.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/error/EngineErrorCodes.h"
@@ -78,11 +79,11 @@ class TextIndex : public ::testing::Test, protected FilterFixture {
     }
     std::vector<int32_t> Matching(TDataCursor& cursor, const std::string& filter, TOptimizeLevel& level) {
         TFilter* handle =
-            cursor.AddFilter(0, filter.c_str(), nullptr, true, nullptr, false, true, false, false);
-        cursor.ActivateFilter(handle);
-        level = cursor.GetFilterOptimizeLevel();
+            cursor.Filters().AddFilter(0, filter.c_str(), nullptr, true, nullptr, false, true, false, false);
+        cursor.Filters().ActivateFilter(handle);
+        level = cursor.Filters().GetFilterOptimizeLevel();
         std::vector<int32_t> values = Values(cursor, true);
-        cursor.DropFilter(handle);
+        cursor.Filters().DropFilter(handle);
         return values;
     }
     int32_t WordKeys() {

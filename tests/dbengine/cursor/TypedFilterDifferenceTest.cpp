@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "FilterPropertyCheck.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/sql/TQueryStatement.h"
 #include "dbengine/util/expr/TTypedFilter.h"
 
@@ -18,10 +19,10 @@ class TypedFilterDifference : public ::testing::Test, protected FilterPropertyRu
     std::vector<int32_t> Filtered(TDataCursor& cursor, const std::string& text, bool caseInsensitive,
                                   bool typed) {
         TTypedTests scope(typed);
-        TFilter* filter =
-            cursor.AddFilter(0, text.c_str(), nullptr, true, nullptr, false, true, caseInsensitive, false);
-        cursor.ActivateFilter(filter);
-        if (typed && cursor.PrepareTypedFilter(filter->Expression)) ++typedFilters_;
+        TFilter* filter = cursor.Filters().AddFilter(0, text.c_str(), nullptr, true, nullptr, false, true,
+                                                     caseInsensitive, false);
+        cursor.Filters().ActivateFilter(filter);
+        if (typed && cursor.Filters().PrepareTypedFilter(filter->Expression)) ++typedFilters_;
         std::vector<int32_t> ids = Values(cursor, true);
         // A record checked alone after a change: the filter's own verdict.
         std::vector<uint8_t> record(cursor.GetRecordSize());
@@ -32,7 +33,7 @@ class TypedFilterDifference : public ::testing::Test, protected FilterPropertyRu
             ids.push_back(-1);
             for (int32_t id : Values(cursor, true)) ids.push_back(id);
         }
-        cursor.DropFilter(filter);
+        cursor.Filters().DropFilter(filter);
         return ids;
     }
 

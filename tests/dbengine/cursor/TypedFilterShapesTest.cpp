@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FilterPropertyCheck.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/sql/TQueryStatement.h"
 #include "dbengine/util/QdbNumbers.h"
 #include "dbengine/util/expr/TTypedFilter.h"
@@ -199,11 +200,11 @@ class TypedFilterShapes : public ::testing::Test, protected FilterFixture {
         TAnswer answer;
         TFilter* filter = nullptr;
         try {
-            filter = cursor.AddFilter(0, text.c_str(), nullptr, true, nullptr, false, true, caseInsensitive,
-                                      false);
-            cursor.ActivateFilter(filter);
+            filter = cursor.Filters().AddFilter(0, text.c_str(), nullptr, true, nullptr, false, true,
+                                                caseInsensitive, false);
+            cursor.Filters().ActivateFilter(filter);
             if (typed) {
-                const bool prepared = cursor.PrepareTypedFilter(filter->Expression) != nullptr;
+                const bool prepared = cursor.Filters().PrepareTypedFilter(filter->Expression) != nullptr;
                 (prepared ? typedFilters_ : treeFilters_)++;
                 mixedFilters_ += prepared && withTreeShape;
             }
@@ -220,7 +221,7 @@ class TypedFilterShapes : public ::testing::Test, protected FilterFixture {
         } catch (const std::exception& e) {
             answer.error = e.what();
         }
-        if (filter != nullptr) cursor.DropFilter(filter);
+        if (filter != nullptr) cursor.Filters().DropFilter(filter);
         return answer;
     }
 

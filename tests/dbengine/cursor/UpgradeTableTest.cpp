@@ -10,6 +10,7 @@
 #include "IndexTestSupport.h"
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TTableRepair.h"
 
 using namespace qdb;
@@ -170,7 +171,7 @@ class UpgradeTable : public ::testing::Test, protected IndexFixture {
         TDataCursor cursor(directory_);
         cursor.SetTableName("vanha");
         cursor.Exclusive = true;
-        cursor.SetLogCallback(0, &CollectUpgrade);
+        cursor.Callbacks().SetLogCallback(0, &CollectUpgrade);
         TTableRepair(cursor).UpgradeTable(false, false);
     }
     bool VerifyClean() {
@@ -179,7 +180,7 @@ class UpgradeTable : public ::testing::Test, protected IndexFixture {
         cursor.Exclusive = true;
         std::vector<std::string> lines;
         upgradeLog = &lines;
-        cursor.SetLogCallback(0, &CollectUpgrade);
+        cursor.Callbacks().SetLogCallback(0, &CollectUpgrade);
         const bool clean = TTableRepair(cursor).RepairTable(true, false, false, false, false, false);
         upgradeLog = &lines_;
         for (const std::string& line : lines)

@@ -15,6 +15,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TCachedUpdates.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDelimitedTextTransfer.h"
 #include "dbengine/cursor/TTableAlteration.h"
@@ -276,11 +277,11 @@ TEST_P(CursorMaintenanceSuite, VerifyingAHealthyTableReportsItsStepsAndNoFault) 
     steps.clear();
     lines.clear();
     auto cursor = Cursor("asiakas");
-    cursor->SetSteppedProgressCallback(0, [](uint32_t, std::string_view step, uint16_t) {
+    cursor->Callbacks().SetSteppedProgressCallback(0, [](uint32_t, std::string_view step, uint16_t) {
         steps.emplace_back(step);
         return true;
     });
-    cursor->SetLogCallback(0, [](uint32_t, std::string_view line) {
+    cursor->Callbacks().SetLogCallback(0, [](uint32_t, std::string_view line) {
         lines.emplace_back(line);
         return true;
     });

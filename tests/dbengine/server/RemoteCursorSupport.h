@@ -19,6 +19,7 @@
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/error/EQDBEngineError.h"
 #include "dbengine/error/EngineErrorCodes.h"
@@ -391,7 +392,7 @@ class RemoteServerTest : public ::testing::Test {
             TDataCursor builder(*directory);
             builder.SetTableName("asiakas");
             builder.OpenCursor();
-            TExpToken* tree = builder.ParseFilter(text);
+            TExpToken* tree = builder.Filters().ParseFilter(text);
             if (change) change(tree);
             PackExpressionTokensForPeer(tree, packed, kServerEngineVersion);
             FreeExpressionTokens(tree);

@@ -5,6 +5,7 @@
 #include "RemoteCursorSupport.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TFilter.h"
 #include "dbengine/util/expr/TExpToken.h"
@@ -575,8 +576,8 @@ TEST_F(RemoteServerTest, ExpressionFilterBuiltByTheClientRunsOnTheServer) {
             TDataCursor builder(*directory);
             builder.SetTableName("asiakas");
             builder.OpenCursor();
-            TFilter* f =
-                builder.AddFilter(0, "NUMERO > 3", nullptr, false, nullptr, false, true, false, false);
+            TFilter* f = builder.Filters().AddFilter(0, "NUMERO > 3", nullptr, false, nullptr, false, true,
+                                                     false, false);
             PackExpressionTokensForPeer(f->Expression, packed, kServerEngineVersion);
         }
         local->CloseDataDirectory(directory, true);

@@ -10,8 +10,10 @@
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TFilter.h"
 #include "dbengine/cursor/TRecordBlocks.h"
+#include "dbengine/cursor/TRemoteCursor.h"
 #include "dbengine/util/LittleEndian.h"
 
 namespace qdb::tablesuite {
@@ -174,7 +176,7 @@ TEST_P(TableSuiteCursor, BlockWritesAddAndUpdateFromFieldValues) {
 TEST_P(TableSuiteCursor, ReadingOnAfterAnotherRequestStartsFromWhereTheCursorStands) {
     MakePeopleTable("people", 30);
     auto cursor = OpenCursor("people");
-    cursor->RemoteReadSize = 8;
+    if (TRemoteCursor* remote = cursor->Remote()) remote->ReadSize = 8;
     if (Remote()) CountRequests(REQUEST_GETNEXTRECORD);
     std::vector<uint8_t> record(cursor->GetRecordSize());
     cursor->SetToBegin();
@@ -301,13 +303,14 @@ TEST_P(TableSuiteCursor, TheServerAsksTheCursorsCallbackFilterAboutEachRecord) {
     auto cursor = OpenCursor("people");
     static int asked = 0;
     asked = 0;
-    cursor->AddFilterHandle(std::make_unique<TFilter>(*cursor, "", nullptr, false, false, false, 7,
-                                                      [](int32_t tag, int32_t, const uint8_t*, int32_t number) {
-                                                          ++asked;
-                                                          return tag == 7 && number % 3 == 0;
-                                                      }),
-                            false);
-    TRemoteCursorRequests& r = *cursor->GetRemote();
+    cursor->Filters().AddFilterHandle(
+        std::make_unique<TFilter>(*cursor, "", nullptr, false, false, false, 7,
+                                  [](int32_t tag, int32_t, const uint8_t*, int32_t number) {
+                                      ++asked;
+                                      return tag == 7 && number % 3 == 0;
+                                  }),
+        false);
+    TRemoteCursorRequests& r = cursor->Remote()->Requests();
     TDataSession& s = r.Session();
     uint32_t filter = 0;
     {

@@ -5,6 +5,8 @@
 #include <numeric>
 
 #include "TableSuiteSupport.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/error/EngineErrorCodes.h"
@@ -273,12 +275,13 @@ TEST_P(TableSuiteSearch, CursorCallsAnswerAlikeWithErrorsRecordsAndWordParameter
     ASSERT_EQ(cursor.GetIsRemote(), Remote());
     EXPECT_EQ(ErrorOf([&] { cursor.SetIndexName("NoSuchIndex"); }), QDB_INVALIDINDEXNAME);
     EXPECT_EQ(ErrorOf([&] { TIndexMaintenance(cursor).DeleteIndex("ByName"); }), QDB_NEEDEXCLACCESS);
-    TFilter* filter = cursor.AddFilter(0, "ID > 5", nullptr, false, nullptr, false, true, false, false);
-    cursor.ActivateFilter(filter);
+    TFilter* filter =
+        cursor.Filters().AddFilter(0, "ID > 5", nullptr, false, nullptr, false, true, false, false);
+    cursor.Filters().ActivateFilter(filter);
     EXPECT_EQ(cursor.GetRecordCount(), 5);
-    cursor.DropFilter(filter);
+    cursor.Filters().DropFilter(filter);
     EXPECT_EQ(cursor.GetRecordCount(), 10);
-    EXPECT_EQ(ErrorOf([&] { cursor.ActivateFilter(filter); }), QDB_NOSUCHFILTER);
+    EXPECT_EQ(ErrorOf([&] { cursor.Filters().ActivateFilter(filter); }), QDB_NOSUCHFILTER);
 
     // Find and locate hand the record found to the caller when asked.
     std::vector<uint8_t> wanted(cursor.GetRecordSize()), found(cursor.GetRecordSize());
@@ -344,7 +347,7 @@ TEST_P(TableSuiteSearch, UniqueIndexOverDuplicatesFollowsTheDataLostAnswers) {
     TDataCursor& cursor = *table.Handle();
     static int questions = 0;
     questions = 0;
-    cursor.SetDataLostCallback(0, [](uint32_t, uint8_t cause, std::string_view, bool& go, bool&) {
+    cursor.Callbacks().SetDataLostCallback(0, [](uint32_t, uint8_t cause, std::string_view, bool& go, bool&) {
         ++questions;
         EXPECT_EQ(cause, 1);
         go = false;
@@ -356,7 +359,7 @@ TEST_P(TableSuiteSearch, UniqueIndexOverDuplicatesFollowsTheDataLostAnswers) {
     EXPECT_EQ(ErrorOf([&] { cursor.SetIndexName("OneCity"); }), QDB_INVALIDINDEXNAME);
     EXPECT_EQ(cursor.GetRecordCount(), 20);
 
-    cursor.SetDataLostCallback(0, [](uint32_t, uint8_t, std::string_view, bool& go, bool& stop) {
+    cursor.Callbacks().SetDataLostCallback(0, [](uint32_t, uint8_t, std::string_view, bool& go, bool& stop) {
         ++questions;
         go = true;
         stop = true;
@@ -367,7 +370,7 @@ TEST_P(TableSuiteSearch, UniqueIndexOverDuplicatesFollowsTheDataLostAnswers) {
     EXPECT_EQ(cursor.GetIndexCount(), 3);
     cursor.SetIndexName("OneCity");
     EXPECT_EQ(cursor.GetRecordCount(), 5);
-    cursor.SetDataLostCallback(0, nullptr);
+    cursor.Callbacks().SetDataLostCallback(0, nullptr);
     table.Close();
     table.Open();
     EXPECT_EQ(table.RecordCount(), 5);

@@ -10,6 +10,7 @@
 #include "../cursor/FilterTestSupport.h"
 #include "SqlTestSupport.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorFilters.h"
 
 using namespace qdb;
 using namespace qdb::filtertest;
@@ -54,11 +55,11 @@ class TextSearchStatements : public ::testing::Test, protected FilterFixture {
     }
     std::vector<int32_t> FilterAnswer(const std::string& table, const std::string& condition) {
         auto cursor = Open(table);
-        TFilter* handle =
-            cursor->AddFilter(0, condition.c_str(), nullptr, true, nullptr, false, true, false, false);
-        cursor->ActivateFilter(handle);
+        TFilter* handle = cursor->Filters().AddFilter(0, condition.c_str(), nullptr, true, nullptr, false,
+                                                      true, false, false);
+        cursor->Filters().ActivateFilter(handle);
         std::vector<int32_t> values = Values(*cursor, true);
-        cursor->DropFilter(handle);
+        cursor->Filters().DropFilter(handle);
         return values;
     }
     // The first column of every row, and the second where there is one.
