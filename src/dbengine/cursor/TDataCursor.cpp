@@ -14,6 +14,7 @@
 #include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
+#include "dbengine/cursor/TIndexNavigator.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TRecordWriter.h"
 #include "dbengine/cursor/TRemoteCursor.h"
@@ -42,6 +43,7 @@ TDataCursor::TDataCursor(TDataDirectory& directory, bool noRemoteHandle)
     seekCache_ = std::make_unique<TSeekCache>(*this);
     header_ = std::make_unique<TCursorHeader>(*this);
     filters_ = std::make_unique<TCursorFilters>(*this);
+    navigator_ = std::make_unique<TIndexNavigator>(*this);
     RegisterTableFiles();
     // A cursor of a remote session has its twin on the server (request 140).
     if (directory_.Session().IsRemote()) remote_ = std::make_unique<TRemoteCursor>(*this, noRemoteHandle);
@@ -211,8 +213,7 @@ void TDataCursor::CloseCursor(bool discard) {
     filteredRecordCount_ = 0;
     FreeRecordBuffers();
     currentPage_.reset();
-    leafSourceFile_ = nullptr;
-    leafSource_ = nullptr;
+    navigator_->ForgetLeafSource();
     // They point into the table's files.
     treeWriter_->ForgetAppendPaths();
     currentKeyPos_ = currentKeyNumber_ = 0;

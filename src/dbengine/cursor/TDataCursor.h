@@ -53,6 +53,7 @@ class TConstantKeyRange;
 class TCursorBlobs;
 class TCursorCallbacks;
 class TCursorFilters;
+class TIndexNavigator;
 class TIndexTreeWriter;
 class TRecordWriter;
 class TRemoteCursor;
@@ -335,6 +336,8 @@ class TDataCursor : public TSafeObject,
     int32_t GetCurrentKeyNumber() const { return currentKeyNumber_; }
     void VerifyRecordPosition();
     bool GetInTransaction();
+    // The descents and steps under them (TIndexNavigator.h), made with the cursor.
+    TIndexNavigator& Navigator() { return *navigator_; }
 
     // --- B-tree changes (TIndexTreeWriter.h; caller holds the write lock) --------------
     TIndexTreeWriter& TreeWriter() { return *treeWriter_; }
@@ -545,52 +548,10 @@ class TDataCursor : public TSafeObject,
                                           std::string_view index = {});
     void ResizeRecordBuffers();
 
-    // Index order: the set's keys, the cursor's copy of the current leaf.
-    bool KeyInSet(const TPage& page, int32_t position) const;
-    bool ReadIndexPage(int32_t number, TPage*& page, bool& restart);
-    void CommitPosition(const TPage& page, int32_t position, int32_t keyNumber, bool bof, bool eof);
-    bool GotoRightPage(TPage*& page, bool& restart, int32_t& position);
-    bool GotoLeftPage(TPage*& page, bool& restart, int32_t& position);
-    bool ScanForward(TPage*& page, int32_t& keyNumber, int32_t& position, bool& restart, bool& moved);
-    bool ScanBackward(TPage*& page, int32_t& keyNumber, int32_t& position, bool& restart, bool& moved);
-    bool SetScanForward(TPage*& page, int32_t& keyNumber, int32_t& position, bool& restart, bool& moved);
-    bool SetScanBackward(TPage*& page, int32_t& keyNumber, int32_t& position, bool& restart, bool& moved);
-    enum class TFindOutcome { Found, NotFound, Restart };
-    TFindOutcome TryFindIndexKey(const uint8_t* key, bool nearest);
-    bool TryGotoEdge(bool last);
-    bool TrySkipIndexKeys(int32_t count);
-    // The leaf copy still is the cached leaf: the cache holds the very page
-    // object it was copied from, unchanged since.
-    bool LeafCopyCurrent();
-    // One key of the set inside the leaf copy; false leaves the position alone.
-    bool StepInLeafCopy(int32_t step);
-    // IndexMoveNext's step when the next key lies in the leaf copy and its
-    // record in the held read window; false leaves everything alone.
-    bool StepForwardInWindow();
-    // The cached buffer LeafCopyCurrent last found for block leafSourceNumber_
-    // of leafSourceFile_, and that file's change mark then. While the mark
-    // stands still the cache has handed out, dropped and recycled nothing, so
-    // the buffer still is that block's and the look-up is not made again; the
-    // copy is still checked against it. Forgotten when the cursor closes.
-    const TBuffer* leafSource_ = nullptr;
-    const TIndexFile* leafSourceFile_ = nullptr;
-    int32_t leafSourceNumber_ = 0;
-    uint64_t leafSourceMark_ = 0;
-    bool TryGotoRecordNumber(int32_t number);
-    enum class TDescent { First, Last, LowerBound, NotAbove };
-    int32_t LastEntryNotAbove(const TPage& page, const uint8_t* key, uint16_t length, bool& equal) const;
-    // countKeys false leaves keyNumber alone: summing the subtree counts of
-    // every branch passed costs more than the descent for a mere look-up.
-    bool DescendTo(const uint8_t* key, TDescent mode, TPage*& page, int32_t& position, int32_t& keyNumber,
-                   bool& restart, bool& equal, bool countKeys = true);
-    void ReleasePage(TPage*& page);
-    bool KeyInRange(const uint8_t* key) const;
+    // Index order: the steps and descents work on the cursor's position.
+    friend class TIndexNavigator;
+    std::unique_ptr<TIndexNavigator> navigator_;
     bool IndexOrder() const { return indexPos_ < kIndexDefinitionCount; }
-    int32_t CountSequentialRecords(int32_t maximum, uint8_t direction);
-    void IndexMoveNext();
-    void IndexMovePrior();
-    void RefreshIndexRecord(uint8_t direction);
-    void VerifyIndexRecord(uint8_t direction);
     bool PrefixSearch(uint8_t* key, int32_t fieldCount, uint16_t partialLength, bool nearest,
                       uint16_t& compared);
     void SettleAfterFind();

@@ -7,6 +7,7 @@
 
 #include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TIndexNavigator.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 
@@ -66,7 +67,7 @@ bool TDataCursor::UpdateRecordInRange(int32_t recordNumber, const uint8_t* recor
     if (recordNumber < 1 || recordNumber > rangeBitmap_.NumOfBits()) return false;
     std::vector<uint8_t> key(kMaxKeyBufferSize, 0);
     GetKeyValues(record, key.data());
-    const bool inRange = KeyInRange(key.data());
+    const bool inRange = navigator_->KeyInRange(key.data());
     if (inRange)
         rangeBitmap_.SetBit(recordNumber);
     else
@@ -88,7 +89,7 @@ bool TDataCursor::VerifyRecordInSet(int32_t recordNumber, const uint8_t* record)
         if (!HasRange()) return true;
         std::vector<uint8_t> key(kMaxKeyBufferSize, 0);
         GetKeyValues(record, key.data());
-        return KeyInRange(key.data());
+        return navigator_->KeyInRange(key.data());
     }
     bool passes = UpdateRecordInRange(recordNumber, record);
     for (const auto& filter : filters_->List())

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TIndexNavigator.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 
 namespace qdb {
@@ -11,11 +12,13 @@ namespace qdb {
 // Sets the bits of the records whose keys lie between low and high; false
 // when the walk has to start again.
 bool TDataCursor::TryNavigateIndexedRecords(const uint8_t* low, const uint8_t* high, TRecordsBitmap& bitmap) {
+    TIndexNavigator& navigator = *navigator_;
     TPage* page = nullptr;
     int32_t position = 0, keyNumber = 0;
     bool restart = false, equal = false;
-    if (!DescendTo(low, TDescent::LowerBound, page, position, keyNumber, restart, equal)) {
-        if (page) ReleasePage(page);
+    if (!navigator.DescendTo(low, TIndexNavigator::TDescent::LowerBound, page, position, keyNumber, restart,
+                             equal)) {
+        if (page) navigator.ReleasePage(page);
         return !restart;
     }
     bool more = CompareKeys(page->GetKey(position), low, keySize_) >= 0;
@@ -23,9 +26,9 @@ bool TDataCursor::TryNavigateIndexedRecords(const uint8_t* low, const uint8_t* h
         const int32_t record = page->GetRecordNumber(position);
         if (record >= 1 && record <= bitmap.NumOfBits()) bitmap.SetBit(record);
         bool moved = false;
-        more = ScanForward(page, keyNumber, position, restart, moved);
+        more = navigator.ScanForward(page, keyNumber, position, restart, moved);
     }
-    if (page) ReleasePage(page);
+    if (page) navigator.ReleasePage(page);
     return !restart;
 }
 
@@ -46,22 +49,25 @@ void TDataCursor::NavigateIndexedRecords(const uint8_t* low, const uint8_t* high
 // high, from the key counts of the branch pages; false to start again.
 bool TDataCursor::TryCountIndexedRecords(const uint8_t* low, const uint8_t* high, int32_t& count) {
     count = 0;
+    TIndexNavigator& navigator = *navigator_;
     TPage* page = nullptr;
     int32_t position = 0, first = 0, last = 0;
     bool restart = false, equal = false;
-    if (!DescendTo(low, TDescent::LowerBound, page, position, first, restart, equal)) {
-        if (page) ReleasePage(page);
+    if (!navigator.DescendTo(low, TIndexNavigator::TDescent::LowerBound, page, position, first, restart,
+                             equal)) {
+        if (page) navigator.ReleasePage(page);
         return !restart;
     }
     const bool none = CompareKeys(page->GetKey(position), low, keySize_) < 0;
-    ReleasePage(page);
+    navigator.ReleasePage(page);
     if (none) return true;
-    if (!DescendTo(high, TDescent::NotAbove, page, position, last, restart, equal)) {
-        if (page) ReleasePage(page);
+    if (!navigator.DescendTo(high, TIndexNavigator::TDescent::NotAbove, page, position, last, restart,
+                             equal)) {
+        if (page) navigator.ReleasePage(page);
         return !restart;
     }
     const bool above = CompareKeys(page->GetKey(position), high, keySize_) > 0;
-    ReleasePage(page);
+    navigator.ReleasePage(page);
     if (above) --last;
     count = last >= first && first >= 1 ? last - first + 1 : 0;
     return true;

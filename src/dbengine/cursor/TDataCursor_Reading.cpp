@@ -10,6 +10,7 @@
 #include "dbengine/cursor/PhysicalReadAhead.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TRecordWriter.h"
+#include "dbengine/cursor/TIndexNavigator.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TSeekCache.h"
 #include "dbengine/cursor/storage/TDataFile.h"
@@ -166,7 +167,7 @@ void TDataCursor::GotoLastPosition() {
 // the end, with both flags set when the set is empty.
 void TDataCursor::MoveNext() {
     if (IndexOrder()) {
-        IndexMoveNext();
+        navigator_->MoveNext();
         return;
     }
     if (isBOF_)
@@ -186,7 +187,7 @@ void TDataCursor::MoveNext() {
 
 void TDataCursor::MovePrior() {
     if (IndexOrder()) {
-        IndexMovePrior();
+        navigator_->MovePrior();
         return;
     }
     if (isEOF_)
@@ -206,7 +207,7 @@ void TDataCursor::MovePrior() {
 
 void TDataCursor::RefreshCurrentRecord() {
     if (IndexOrder()) {
-        if (!isBOF_ && !isEOF_) RefreshIndexRecord(kDirectionNone);
+        if (!isBOF_ && !isEOF_) navigator_->RefreshRecord(kDirectionNone);
         return;
     }
     if (isBOF_ || isEOF_ || currentPhysicalRecord_ < 1) return;
@@ -218,7 +219,7 @@ void TDataCursor::RefreshCurrentRecord() {
 // direction (forward without one).
 void TDataCursor::VerifyCurrentRecord(uint8_t direction) {
     if (IndexOrder()) {
-        VerifyIndexRecord(direction);
+        navigator_->VerifyRecord(direction);
         return;
     }
     if (isBOF_ || isEOF_) return;
@@ -288,7 +289,7 @@ int32_t TDataCursor::GetNumReadAheadRecords(int32_t maximum, uint8_t direction) 
 
 int32_t TDataCursor::CountSequentialPhysicalRecords(int32_t maximum, uint8_t direction) {
     if (maximum < 1) return 1;
-    if (IndexOrder()) return CountSequentialRecords(maximum, direction);
+    if (IndexOrder()) return navigator_->CountSequentialRecords(maximum, direction);
     if (bitmapNavigation_)
         return CountSequentialBits(filterBitmap_, currentPhysicalRecord_, maximum, direction);
     const int32_t used = DataFile().GetIOBlocksUsed();

@@ -12,6 +12,7 @@
 
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TIndexNavigator.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
@@ -76,7 +77,7 @@ void TIndexTreeWriter::RemoveOrderedIndexKeys(std::span<const uint8_t* const> ke
             while (next < keys.size() && leaf->IsLeaf() && leaf->GetNumberOfKeys() > 1) {
                 bool equal = false;
                 const int32_t position =
-                    cursor_.LastEntryNotAbove(*leaf, keys[next], cursor_.keySize_, equal);
+                    cursor_.Navigator().LastEntryNotAbove(*leaf, keys[next], cursor_.keySize_, equal);
                 if (!equal) break;
                 SetIndexKeyCounter(position);
                 DeleteIndexKey(leaf);
@@ -153,7 +154,7 @@ TPage* TIndexTreeWriter::HoldDeletePath(const uint8_t* key, bool& equal, TDelete
         equal = true;
         SetIndexKeyCounter(hint);
     } else {
-        SetIndexKeyCounter(cursor_.LastEntryNotAbove(*leaf, key, cursor_.keySize_, equal));
+        SetIndexKeyCounter(cursor_.Navigator().LastEntryNotAbove(*leaf, key, cursor_.keySize_, equal));
     }
     path.LeafPosition = GetIndexKeyCounter();
     return leaf;
@@ -181,7 +182,7 @@ void TIndexTreeWriter::BeginIndexKeyDelete(const uint8_t* key) {
             cursor_.PutPage(page);
             cursor_.Raise(QDB_INDEXCORRUPT);
         }
-        const int32_t position = cursor_.LastEntryNotAbove(*page, key, cursor_.keySize_, equal);
+        const int32_t position = cursor_.Navigator().LastEntryNotAbove(*page, key, cursor_.keySize_, equal);
         SetIndexKeyCounter(position);
         if (page->IsLeaf()) break;
         TPage* child = FetchPage(page->GetRecordNumber(position));

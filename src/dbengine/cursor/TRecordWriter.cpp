@@ -23,6 +23,7 @@
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TIndexNavigator.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TSeekCache.h"
@@ -345,7 +346,7 @@ bool TRecordWriter::PlaceOnAppendedKey(int32_t number) {
     if (last) {
         cursor_.rangeStart_ = 1;
         cursor_.rangeEnd_ = keys;
-        cursor_.CommitPosition(*leaf, count, keys, false, false);
+        cursor_.Navigator().CommitPosition(*leaf, count, keys, false, false);
     }
     cursor_.PutPage(leaf);
     if (!last) return false;

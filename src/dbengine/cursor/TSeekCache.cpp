@@ -12,6 +12,7 @@
 
 #include "dbengine/cursor/ShortKeyOrder.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TIndexNavigator.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TPage.h"
@@ -30,12 +31,12 @@ bool TSeekCache::StartAtCollectLeaf(const uint8_t* low, TPage*& page, int32_t& p
     if (collectLeaf_ == 0 || collectLeafIndex_ != cursor_.indexPos_ ||
         collectLeafStamp_ != uint32_t(cursor_.IndexFile().GetLastUpdateStamp()))
         return false;
-    if (!cursor_.ReadIndexPage(collectLeaf_, page, restart)) {
+    if (!cursor_.Navigator().ReadIndexPage(collectLeaf_, page, restart)) {
         page = nullptr;
         return false;
     }
     if (!page->IsLeaf()) {
-        cursor_.ReleasePage(page);
+        cursor_.Navigator().ReleasePage(page);
         return false;
     }
     return PlaceInLeaf(page, low, position);
@@ -45,11 +46,11 @@ bool TSeekCache::PlaceInLeaf(TPage*& page, const uint8_t* low, int32_t& position
     const int32_t count = page->GetNumberOfKeys();
     if (count == 0 || cursor_.CompareKeys(page->GetKey(1), low, cursor_.keySize_) >= 0 ||
         cursor_.CompareKeys(page->GetKey(count), low, cursor_.keySize_) < 0) {
-        cursor_.ReleasePage(page);
+        cursor_.Navigator().ReleasePage(page);
         return false;
     }
     bool equal = false;
-    position = cursor_.LastEntryNotAbove(*page, low, cursor_.keySize_, equal);
+    position = cursor_.Navigator().LastEntryNotAbove(*page, low, cursor_.keySize_, equal);
     if (!equal && cursor_.CompareKeys(page->GetKey(position), low, cursor_.keySize_) < 0) ++position;
     return true;
 }
@@ -117,7 +118,7 @@ bool TSeekCache::StartAtHeldBranches(const uint8_t* low, TPage*& page, int32_t& 
             return false;
         }
         if (branch == nullptr) {
-            if (!cursor_.ReadIndexPage(number, page, restart)) {
+            if (!cursor_.Navigator().ReadIndexPage(number, page, restart)) {
                 page = nullptr;
                 seekBranches_.clear();
                 return false;
@@ -127,7 +128,7 @@ bool TSeekCache::StartAtHeldBranches(const uint8_t* low, TPage*& page, int32_t& 
                 break;
             }
             if (!page->IsBranch() || page->GetNumberOfKeys() == 0) {
-                cursor_.ReleasePage(page);
+                cursor_.Navigator().ReleasePage(page);
                 return false;
             }
             if (seekBranches_.size() < kHeldBranchPages) {
@@ -141,8 +142,9 @@ bool TSeekCache::StartAtHeldBranches(const uint8_t* low, TPage*& page, int32_t& 
             }
         }
         bool equal = false;
-        number = branch->GetRecordNumber(cursor_.LastEntryNotAbove(*branch, low, cursor_.keySize_, equal));
-        if (page) cursor_.ReleasePage(page);
+        number = branch->GetRecordNumber(
+            cursor_.Navigator().LastEntryNotAbove(*branch, low, cursor_.keySize_, equal));
+        if (page) cursor_.Navigator().ReleasePage(page);
     }
     return PlaceInLeaf(page, low, position);
 }
@@ -402,8 +404,8 @@ void TSeekCache::CollectIndexedRecords(const uint8_t* low, const uint8_t* high,
             }
         }
         if (!found && !restart)
-            found = cursor_.DescendTo(low, TDataCursor::TDescent::LowerBound, page, position, keyNumber,
-                                      restart, equal);
+            found = cursor_.Navigator().DescendTo(low, TIndexNavigator::TDescent::LowerBound, page, position,
+                                                  keyNumber, restart, equal);
         if (found) {
             bool more = cursor_.CompareKeys(page->GetKey(position), low, cursor_.keySize_) >= 0;
             while (more && cursor_.CompareKeys(page->GetKey(position), high, cursor_.keySize_) <= 0) {
@@ -415,7 +417,7 @@ void TSeekCache::CollectIndexedRecords(const uint8_t* low, const uint8_t* high,
                     continue;
                 }
                 bool moved = false;
-                more = cursor_.ScanForward(page, keyNumber, position, restart, moved);
+                more = cursor_.Navigator().ScanForward(page, keyNumber, position, restart, moved);
             }
         }
         collectLeaf_ = 0;
@@ -425,7 +427,7 @@ void TSeekCache::CollectIndexedRecords(const uint8_t* low, const uint8_t* high,
                 collectLeafIndex_ = cursor_.indexPos_;
                 collectLeafStamp_ = uint32_t(cursor_.IndexFile().GetLastUpdateStamp());
             }
-            cursor_.ReleasePage(page);
+            cursor_.Navigator().ReleasePage(page);
         }
         if (!restart) return;
         seekBranches_.clear();

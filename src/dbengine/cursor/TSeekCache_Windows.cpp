@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TIndexNavigator.h"
 #include "dbengine/cursor/TSeekCache.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TRecord.h"
@@ -66,7 +67,8 @@ bool TSeekCache::ReadIndexWindowSlot(int32_t number) {
         const int64_t blockSize = cursor_.DataFile().GetIOBlockSize();
         if (keysLeft < kIndexWindowRun)
             windowBytes = int32_t(blockSize);
-        else if (cursor_.CountSequentialRecords(kIndexWindowRun, kDirectionForward) < kIndexWindowRun)
+        else if (cursor_.Navigator().CountSequentialRecords(kIndexWindowRun, kDirectionForward) <
+                 kIndexWindowRun)
             return false;
         else
             windowBytes = int32_t(std::min<int64_t>(kSeekWindowBytes, keysLeft * blockSize));

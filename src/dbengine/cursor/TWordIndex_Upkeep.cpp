@@ -18,6 +18,7 @@
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TIndexDiagnostics.h"
+#include "dbengine/cursor/TIndexNavigator.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
@@ -246,9 +247,9 @@ bool TWordIndex::TryWalkKeys(const uint8_t* low, const std::function<bool(const 
     TPage* page = nullptr;
     int32_t position = 0, keyNumber = 0;
     bool restart = false, equal = false;
-    if (!cursor_.DescendTo(low, TDataCursor::TDescent::LowerBound, page, position, keyNumber, restart,
-                           equal)) {
-        if (page) cursor_.ReleasePage(page);
+    if (!cursor_.Navigator().DescendTo(low, TIndexNavigator::TDescent::LowerBound, page, position, keyNumber,
+                                       restart, equal)) {
+        if (page) cursor_.Navigator().ReleasePage(page);
         return !restart;
     }
     bool more = cursor_.CompareKeys(page->GetKey(position), low, cursor_.keySize_) >= 0;
@@ -258,9 +259,9 @@ bool TWordIndex::TryWalkKeys(const uint8_t* low, const std::function<bool(const 
         if (std::memcmp(key, low, kTextKeyPrefixSize) != 0) break;
         if (!visit(key, page->GetRecordNumber(position))) break;
         bool moved = false;
-        more = cursor_.ScanForward(page, keyNumber, position, restart, moved);
+        more = cursor_.Navigator().ScanForward(page, keyNumber, position, restart, moved);
     }
-    if (page) cursor_.ReleasePage(page);
+    if (page) cursor_.Navigator().ReleasePage(page);
     return !restart;
 }
 
