@@ -110,7 +110,7 @@ class BenchDataFile : public TBufferedFile {
     bool WriteHeader(bool) override { return false; }
     void UpdateHeaderStamp() override {}
     void CheckHeader() override {}
-    bool RepairHeader(TCursorFileServices*, bool) override { return false; }
+    bool RepairHeader(TCursorFileServices*, const THeaderFaultLog&, bool) override { return false; }
     bool CheckForChanges() override { return false; }
 
   private:

@@ -81,7 +81,7 @@ class TBufferedFile : public TEngineFile {
     // Cuts the file after the header.
     virtual void ClearHeader();
     virtual void CheckHeader() = 0;
-    virtual bool RepairHeader(TCursorFileServices* cursor, bool flag) = 0;
+    virtual bool RepairHeader(TCursorFileServices* cursor, const THeaderFaultLog& faultLog, bool flag) = 0;
     // Off for opens without header checks (repair, alter): the free-chain
     // head is then not refused at open, so the header repair can mend it.
     bool CheckFreePointerAtOpen = true;

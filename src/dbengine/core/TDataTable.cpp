@@ -511,11 +511,11 @@ void TDataTable::CheckHeaders() {
     if (HasBlobFields()) BlobFile().CheckHeader();
 }
 
-void TDataTable::RepairHeaders(TCursorFileServices* cursor, bool flag, bool& dataRepaired,
-                               bool& indexRepaired, bool& blobRepaired) {
-    dataRepaired = DataFile().RepairHeader(cursor, flag);
-    indexRepaired = IndexFile().RepairHeader(cursor, flag);
-    blobRepaired = HasBlobFields() ? BlobFile().RepairHeader(cursor, flag) : true;
+void TDataTable::RepairHeaders(TCursorFileServices* cursor, const THeaderFaultLog& faultLog, bool flag,
+                               bool& dataRepaired, bool& indexRepaired, bool& blobRepaired) {
+    dataRepaired = DataFile().RepairHeader(cursor, faultLog, flag);
+    indexRepaired = IndexFile().RepairHeader(cursor, faultLog, flag);
+    blobRepaired = HasBlobFields() ? BlobFile().RepairHeader(cursor, faultLog, flag) : true;
 }
 
 void TDataTable::ClearHeaders() {

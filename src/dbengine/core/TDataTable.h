@@ -135,8 +135,8 @@ class TDataTable : public TTableFileServices {
     void FlushOSBuffers();
     void ReadHeaders();
     void CheckHeaders();
-    void RepairHeaders(TCursorFileServices* cursor, bool flag, bool& dataRepaired, bool& indexRepaired,
-                       bool& blobRepaired);
+    void RepairHeaders(TCursorFileServices* cursor, const THeaderFaultLog& faultLog, bool flag,
+                       bool& dataRepaired, bool& indexRepaired, bool& blobRepaired);
     void ClearHeaders();
     void ClearIndexHeader();
 

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "dbengine/core/TBuffer.h"
 #include "dbengine/util/LittleEndian.h"
@@ -48,6 +50,10 @@ class TCursorFileServices {
     // The smaller of the BLOB blocks still to be read and maximum.
     virtual int32_t GetNumReadAheadBlocks(int32_t maximum, uint8_t direction) = 0;
 };
+
+// Where a header repair reports each fault it finds, one line each: the
+// repairing cursor's log. An empty one reports nothing; the answer still tells.
+using THeaderFaultLog = std::function<void(std::string_view fault)>;
 
 // What a buffered file asks of the shared table that owns it.
 class TTableFileServices {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TSeekCache.h"
 
 namespace qdb {
 
@@ -57,5 +58,11 @@ class TDataCursor::TIndexPosSaver {
     TDataCursor& cursor_;
     uint8_t position_;
 };
+
+// Asked for each record a scan reads: kept inline.
+inline bool TSeekCache::ScanWindowAllowed() {
+    return scanWindow_ && !cursor_.remote_ && cursor_.dataTable_ && !cursor_.InCachedUpdates &&
+           !cursor_.bitmapNavigation_ && (!cursor_.GetInTransaction() || scanWindowInTransaction_);
+}
 
 }  // namespace qdb

@@ -7,6 +7,7 @@
 
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TTableStructureVerifier.h"
 #include "dbengine/cursor/storage/DataFileLayout.h"
 #include "dbengine/cursor/storage/TIndexFile.h"

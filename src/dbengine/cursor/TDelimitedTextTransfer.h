@@ -11,9 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "dbengine/cursor/TDataCursor.h"
-
 namespace qdb {
+
+class TDataCursor;
+struct TFieldDefinition;
 
 class TDelimitedTextTransfer {
   public:

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "dbengine/cursor/TDataCursor.h"
-
 namespace qdb {
+
+class TDataCursor;
 
 class TIndexDiagnostics {
   public:

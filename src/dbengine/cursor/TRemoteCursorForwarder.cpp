@@ -13,8 +13,10 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TCachedUpdates.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TRecordWriter.h"
 #include "dbengine/cursor/TCursorFilters.h"
+#include "dbengine/cursor/TRemoteCursor.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
@@ -22,6 +24,10 @@
 #include "dbengine/util/AnsiCase.h"
 
 namespace qdb {
+
+TRemoteCursorRequests& TRemoteCursorForwarder::RemoteRequests() const {
+    return cursor_.Remote()->Requests();
+}
 
 void TRemoteCursorForwarder::OpenRemoteCursor(bool infoReceived) {
     TRemoteCursorRequests& r = RemoteRequests();

@@ -14,10 +14,18 @@
 #include <string_view>
 #include <vector>
 
-#include "dbengine/cursor/TDataCursor.h"
-#include "dbengine/cursor/TRemoteCursor.h"
+#include "dbengine/cursor/TDataLossReport.h"
+#include "dbengine/cursor/TRemoteCursorRequests.h"
+#include "dbengine/cursor/storage/TableFileHeaders.h"
+#include "dbengine/util/QdbStrings.h"
+#include "dbengine/util/TFieldDefinition.h"
+#include "dbengine/util/TIndexDefinition.h"
 
 namespace qdb {
+
+class TDataCursor;
+class TFilter;
+class TLocaleStringList;
 
 class TRemoteCursorForwarder {
   public:
@@ -65,7 +73,7 @@ class TRemoteCursorForwarder {
 
     // --- Find, locate, ranges, indexes and filters (TRemoteCursorForwarder_Search.cpp,
     // TRemoteCursorForwarder_Filters.cpp) ------------------------------------------------
-    TRemoteCursorRequests& RemoteRequests() const { return cursor_.Remote()->Requests(); }
+    TRemoteCursorRequests& RemoteRequests() const;
     std::vector<uint8_t> RemoteSearchKey(bool isKey, const uint8_t* data);
     bool RemoteFind(bool isKey, const uint8_t* data, int32_t fieldCount, bool nearest, uint16_t partialLength,
                     uint8_t* result);

@@ -11,6 +11,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TCursorRemoteCall.h"
+#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/error/RemoteRequestCodes.h"
 #include "dbengine/util/LittleEndian.h"

@@ -10,6 +10,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TCursorRemoteCall.h"
+#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/error/RemoteRequestCodes.h"

@@ -19,10 +19,11 @@
 #include <memory>
 #include <vector>
 
-#include "dbengine/cursor/TDataCursor.h"
-
 namespace qdb {
 
+class TDataCursor;
+class TDataFile;
+class TPage;
 class TRecord;
 
 class TSeekCache {
@@ -80,6 +81,7 @@ class TSeekCache {
     // --- The window for the cursor's own reads and walks, inside its read operations ----
     bool ScanWindow() const { return scanWindow_; }
     bool ScanWindowInTransaction() const { return scanWindowInTransaction_; }
+    // Asked for each record a scan reads: inline in TDataCursorInternal.h, by the cursor's sources.
     inline bool ScanWindowAllowed();
     bool SeekWindowEmpty() const { return seekWindowCount_ == 0; }
     // The window's slots, first to first + count - 1, as the file was at its stamp.
@@ -175,11 +177,5 @@ class TSeekCache {
     bool scanWindow_ = false;
     bool scanWindowInTransaction_ = false;
 };
-
-// Asked for each record a scan reads: kept inline.
-inline bool TSeekCache::ScanWindowAllowed() {
-    return scanWindow_ && !cursor_.remote_ && cursor_.dataTable_ && !cursor_.InCachedUpdates &&
-           !cursor_.bitmapNavigation_ && (!cursor_.GetInTransaction() || scanWindowInTransaction_);
-}
 
 }  // namespace qdb

@@ -13,9 +13,16 @@
 #include <string>
 #include <string_view>
 
-#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TDataLossReport.h"
+#include "dbengine/util/QdbStrings.h"
 
 namespace qdb {
+
+class TDataCursor;
+class TDataDirectory;
+struct TFieldDefinition;
+struct TIndexDefinition;
+class TLocaleStringList;
 
 class TTableAlteration {
   public:

@@ -18,6 +18,7 @@
 #include "dbengine/core/TEngineFile.h"
 #include "dbengine/core/TableFileNames.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TProgressReporter.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TTableAlteration.h"

@@ -102,7 +102,8 @@ bool TTableRepair::FindBlockOffset(int32_t block, int32_t& position) const {
 }
 
 void TTableRepair::RepairHeaders(bool verifyOnly, bool& dataValid, bool& indexValid, bool& blobValid) {
-    cursor_.dataTable_->RepairHeaders(&cursor_, verifyOnly, dataValid, indexValid, blobValid);
+    const THeaderFaultLog log = [this](std::string_view fault) { cursor_.Callbacks().DoLog(fault); };
+    cursor_.dataTable_->RepairHeaders(&cursor_, log, verifyOnly, dataValid, indexValid, blobValid);
 }
 
 bool TTableRepair::RepairBlob(bool verifyOnly, int32_t& firstBlock, int32_t signature, int32_t recordNumber,

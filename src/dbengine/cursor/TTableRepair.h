@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "dbengine/cursor/TDataCursor.h"
-
 namespace qdb {
+
+class TDataCursor;
 
 class TTableRepair {
   public:

@@ -21,6 +21,7 @@
 #include "dbengine/core/TFileRegistry.h"
 #include "dbengine/core/TableFileNames.h"
 #include "dbengine/cursor/TCursorCallbacks.h"
+#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TTableRepair.h"
 #include "dbengine/cursor/storage/TableFileHeaders.h"

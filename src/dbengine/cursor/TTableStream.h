@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "dbengine/cursor/TDataCursor.h"
-
 namespace qdb {
+
+class TDataCursor;
 
 class TTableStream {
   public:

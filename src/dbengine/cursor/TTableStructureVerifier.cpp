@@ -12,6 +12,7 @@
 #include "dbengine/core/FieldCompare.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/storage/DataFileLayout.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"

@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "dbengine/cursor/TDataCursor.h"
-
 namespace qdb {
+
+class TDataCursor;
+struct TFieldDefinition;
+struct TIndexDefinition;
 
 class TTableStructureVerifier {
   public:

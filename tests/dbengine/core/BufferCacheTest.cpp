@@ -111,7 +111,7 @@ class FakeDataFile : public TBufferedFile {
     }
     void UpdateHeaderStamp() override { ++updateCounter; }
     void CheckHeader() override {}
-    bool RepairHeader(TCursorFileServices*, bool) override { return false; }
+    bool RepairHeader(TCursorFileServices*, const THeaderFaultLog&, bool) override { return false; }
     bool CheckForChanges() override {
         uint8_t header[kDataHeaderSize];
         ReadHeaderBytes(header);

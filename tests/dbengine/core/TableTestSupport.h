@@ -81,7 +81,7 @@ class FakeTableFile : public TBufferedFile {
     void CheckHeader() override {
         if (blocksUsed < 0) CorruptError();
     }
-    bool RepairHeader(TCursorFileServices*, bool) override { return true; }
+    bool RepairHeader(TCursorFileServices*, const THeaderFaultLog&, bool) override { return true; }
     bool CheckForChanges() override {
         ++headerChecks;
         uint8_t header[kHeaderSize] = {};

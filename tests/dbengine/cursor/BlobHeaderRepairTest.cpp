@@ -61,7 +61,7 @@ class BlobHeaderRepair : public ::testing::Test, protected EngineFixture {
 
 TEST_F(BlobHeaderRepair, SoundFileVerifiesWithoutLines) {
     auto cursor = Open(true);
-    EXPECT_TRUE(Blob(*cursor).RepairHeader(cursor.get(), true));
+    EXPECT_TRUE(Blob(*cursor).RepairHeader(cursor.get(), CursorLog(*cursor), true));
     EXPECT_TRUE(lines_.empty());
     EXPECT_TRUE(Blob(*cursor).CheckBlockNumber(0));
     EXPECT_FALSE(Blob(*cursor).CheckBlockNumber(-1));
@@ -87,18 +87,18 @@ TEST_F(BlobHeaderRepair, StrayBytesAfterTheLastBlockAreReportedThenCut) {
     {
         auto cursor = Open(true);
         // Whole blocks are counted: no count fault for the stray bytes.
-        EXPECT_FALSE(Blob(*cursor).RepairHeader(cursor.get(), true));
+        EXPECT_FALSE(Blob(*cursor).RepairHeader(cursor.get(), CursorLog(*cursor), true));
         EXPECT_EQ(lines_, found);
         lines_.clear();
-        EXPECT_FALSE(Blob(*cursor).RepairHeader(cursor.get(), true));
+        EXPECT_FALSE(Blob(*cursor).RepairHeader(cursor.get(), CursorLog(*cursor), true));
         EXPECT_EQ(lines_, found);
         EXPECT_EQ(ReadAll(File()).size(), file.size());
         lines_.clear();
-        EXPECT_FALSE(Blob(*cursor).RepairHeader(cursor.get(), false));
+        EXPECT_FALSE(Blob(*cursor).RepairHeader(cursor.get(), CursorLog(*cursor), false));
         EXPECT_EQ(lines_, std::vector<std::string>{found[0] + ", error fixed"});
         EXPECT_EQ(ReadAll(File()).size(), file.size() - 10);
         lines_.clear();
-        EXPECT_TRUE(Blob(*cursor).RepairHeader(cursor.get(), true));
+        EXPECT_TRUE(Blob(*cursor).RepairHeader(cursor.get(), CursorLog(*cursor), true));
         EXPECT_TRUE(lines_.empty());
         cursor->CloseCursor();
     }
@@ -117,7 +117,7 @@ TEST_F(BlobHeaderRepair, BlockCountDisagreeingWithTheSizeIsSet) {
     PutU32(file, 29, next + 3);
     testsupport::WriteAll(File(), file);
     auto cursor = Open(true);
-    EXPECT_FALSE(Blob(*cursor).RepairHeader(cursor.get(), false));
+    EXPECT_FALSE(Blob(*cursor).RepairHeader(cursor.get(), CursorLog(*cursor), false));
     EXPECT_EQ(lines_, std::vector<std::string>{"Physical BLOB block count not correct, error fixed"});
     EXPECT_EQ(Blob(*cursor).GetIOBlocksUsed(), int32_t(next) - 1);
 }
@@ -130,7 +130,7 @@ TEST_F(BlobHeaderRepair, DataFileStrayBytesAfterTheLastRecordAreReportedThenCut)
     {
         auto cursor = Open(true);
         TDataFile& data = DataFileOf(*cursor);
-        EXPECT_TRUE(data.RepairHeader(cursor.get(), true));
+        EXPECT_TRUE(data.RepairHeader(cursor.get(), CursorLog(*cursor), true));
         EXPECT_TRUE(lines_.empty());
     }
     std::string file = ReadAll(dir_.File("liite.dat"));
@@ -144,15 +144,15 @@ TEST_F(BlobHeaderRepair, DataFileStrayBytesAfterTheLastRecordAreReportedThenCut)
         for (int pass = 0; pass < 2; ++pass) {
             lines_.clear();
             // Whole records are counted: no count fault for the stray bytes.
-            EXPECT_FALSE(data.RepairHeader(cursor.get(), true));
+            EXPECT_FALSE(data.RepairHeader(cursor.get(), CursorLog(*cursor), true));
             EXPECT_EQ(lines_, std::vector<std::string>{stray});
         }
         lines_.clear();
-        EXPECT_FALSE(data.RepairHeader(cursor.get(), false));
+        EXPECT_FALSE(data.RepairHeader(cursor.get(), CursorLog(*cursor), false));
         EXPECT_EQ(lines_, std::vector<std::string>{stray + ", error fixed"});
         EXPECT_EQ(ReadAll(dir_.File("liite.dat")).size(), size);
         lines_.clear();
-        EXPECT_TRUE(data.RepairHeader(cursor.get(), true));
+        EXPECT_TRUE(data.RepairHeader(cursor.get(), CursorLog(*cursor), true));
         EXPECT_TRUE(lines_.empty());
         cursor->CloseCursor();
     }
@@ -172,10 +172,10 @@ TEST_F(BlobHeaderRepair, FieldNamesAndNumbersInTheDataHeader) {
                                              "Invalid field name (first character) for field 2liite in table header",
                                              "Invalid field offset for field 2liite in table header",
                                              "Invalid field number for field 2liite in table header"};
-    EXPECT_FALSE(data.RepairHeader(cursor.get(), true));
+    EXPECT_FALSE(data.RepairHeader(cursor.get(), CursorLog(*cursor), true));
     EXPECT_EQ(lines_, verify);
     lines_.clear();
-    EXPECT_FALSE(data.RepairHeader(cursor.get(), false));
+    EXPECT_FALSE(data.RepairHeader(cursor.get(), CursorLog(*cursor), false));
     EXPECT_EQ(lines_, (std::vector<std::string>{
                           "Invalid field name (blank) for field # 1 in table header, error fixed",
                           "Invalid field name (first character) for field 2liite in table header, error fixed",
@@ -186,7 +186,7 @@ TEST_F(BlobHeaderRepair, FieldNamesAndNumbersInTheDataHeader) {
     EXPECT_EQ(data.GetFieldDefinitionByPos(2)->Name, "_2liite");
     EXPECT_EQ(data.GetFieldDefinitionByPos(2)->FieldNo, 2);
     lines_.clear();
-    EXPECT_TRUE(data.RepairHeader(cursor.get(), true));
+    EXPECT_TRUE(data.RepairHeader(cursor.get(), CursorLog(*cursor), true));
     EXPECT_TRUE(lines_.empty());
 }
 

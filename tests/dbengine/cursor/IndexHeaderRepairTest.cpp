@@ -59,7 +59,7 @@ TEST_F(IndexHeaderRepair, PagePointersOutsideTheFileAreReportedAndRefusedAtOpen)
     {
         auto cursor = OpenForRepair();
         TIndexFile& index = FilesOf(*cursor).Index();
-        EXPECT_TRUE(index.RepairHeader(cursor.get(), true));
+        EXPECT_TRUE(index.RepairHeader(cursor.get(), CursorLog(*cursor), true));
         EXPECT_TRUE(lines_.empty());
         const int32_t pages = index.GetIOBlocksUsed();
         EXPECT_TRUE(index.CheckPageNumber(0));
@@ -79,11 +79,11 @@ TEST_F(IndexHeaderRepair, PagePointersOutsideTheFileAreReportedAndRefusedAtOpen)
     TIndexFile& index = FilesOf(*cursor).Index();
     for (int pass = 0; pass < 2; ++pass) {
         lines_.clear();
-        EXPECT_FALSE(index.RepairHeader(cursor.get(), true));
+        EXPECT_FALSE(index.RepairHeader(cursor.get(), CursorLog(*cursor), true));
         EXPECT_EQ(lines_, expected);
     }
     lines_.clear();
-    EXPECT_FALSE(index.RepairHeader(cursor.get(), false));
+    EXPECT_FALSE(index.RepairHeader(cursor.get(), CursorLog(*cursor), false));
     EXPECT_EQ(lines_, (std::vector<std::string>{expected[0] + ", error fixed", expected[1] + ", error fixed"}));
 }
 
@@ -100,15 +100,15 @@ TEST_F(IndexHeaderRepair, SecondaryIndexNamesGetAnAllowedFirstCharacterAndALimit
         definition.Name = c.stored;
         index.SetIndexDefinition(1, definition);
         lines_.clear();
-        EXPECT_FALSE(index.RepairHeader(cursor.get(), true));
+        EXPECT_FALSE(index.RepairHeader(cursor.get(), CursorLog(*cursor), true));
         EXPECT_EQ(lines_, std::vector<std::string>{c.line});
         EXPECT_EQ(index.GetIndexDefinition(1).Name, c.stored);
         lines_.clear();
-        EXPECT_FALSE(index.RepairHeader(cursor.get(), false));
+        EXPECT_FALSE(index.RepairHeader(cursor.get(), CursorLog(*cursor), false));
         EXPECT_EQ(lines_, std::vector<std::string>{c.line + ", error fixed"});
         EXPECT_EQ(index.GetIndexDefinition(1).Name, c.repaired);
         lines_.clear();
-        EXPECT_TRUE(index.RepairHeader(cursor.get(), true));
+        EXPECT_TRUE(index.RepairHeader(cursor.get(), CursorLog(*cursor), true));
         EXPECT_TRUE(lines_.empty());
         definition.Name = "Nimi";
         index.SetIndexDefinition(1, definition);
@@ -122,11 +122,11 @@ TEST_F(IndexHeaderRepair, PrimaryIndexWithoutFieldsBecomesTheRecordIDIndexWithou
     definition.Name = "Paa";
     definition.FieldNumbers = {};
     index.SetIndexDefinition(0, definition);
-    EXPECT_TRUE(index.RepairHeader(cursor.get(), true));
+    EXPECT_TRUE(index.RepairHeader(cursor.get(), CursorLog(*cursor), true));
     EXPECT_EQ(lines_, std::vector<std::string>{"Invalid primary index definition"});
     EXPECT_EQ(index.GetIndexDefinition(0).Name, "Paa");
     lines_.clear();
-    EXPECT_TRUE(index.RepairHeader(cursor.get(), false));
+    EXPECT_TRUE(index.RepairHeader(cursor.get(), CursorLog(*cursor), false));
     EXPECT_EQ(lines_, std::vector<std::string>{"Invalid primary index definition, error fixed"});
     const TIndexDefinition& mended = index.GetIndexDefinition(0);
     EXPECT_EQ(mended.Name, "");

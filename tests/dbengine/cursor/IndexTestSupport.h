@@ -5,13 +5,20 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CursorTestSupport.h"
+#include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/storage/TPage.h"
 #include "dbengine/util/NativeTypes.h"
 
 namespace qdb::cursortest {
+
+// A header repair's faults into the cursor's log, as the table repair hands them on.
+inline THeaderFaultLog CursorLog(TDataCursor& cursor) {
+    return [&cursor](std::string_view fault) { cursor.Callbacks().DoLog(fault); };
+}
 
 inline TTableFiles& FilesOf(TDataCursor& cursor) {
     return static_cast<TTableFiles&>(cursor.GetDataTable()->Files());

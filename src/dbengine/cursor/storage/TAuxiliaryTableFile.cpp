@@ -94,7 +94,8 @@ void TAuxiliaryTableFile::CheckHeader() {
     if (uint16_t code = CheckHeaderImage(header_)) Raise(code);
 }
 
-bool TAuxiliaryTableFile::RepairHeader(TCursorFileServices* /*cursor*/, bool /*verifyOnly*/) {
+bool TAuxiliaryTableFile::RepairHeader(TCursorFileServices* /*cursor*/, const THeaderFaultLog& /*faultLog*/,
+                                       bool /*verifyOnly*/) {
     return CheckHeaderImage(header_) == 0;
 }
 

@@ -36,7 +36,7 @@ class TAuxiliaryTableFile : public TBufferedFile {
     void ClearHeader() override;
     bool CheckForChanges() override;
     void CheckHeader() override;
-    bool RepairHeader(TCursorFileServices* cursor, bool verifyOnly) override;
+    bool RepairHeader(TCursorFileServices* cursor, const THeaderFaultLog& faultLog, bool verifyOnly) override;
 
     void IncNextBuffer() override;
     int32_t GetIOBlocksUsed() override { return int32_t(header_.NextIOBlock()) - 1; }

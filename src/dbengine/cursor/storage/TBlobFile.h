@@ -70,7 +70,7 @@ class TBlobFile : public TAuxiliaryTableFile {
 
     // Header checks and repair (TBlobFile_Headers.cpp).
     void CheckHeader() override;
-    bool RepairHeader(TCursorFileServices* cursor, bool verifyOnly) override;
+    bool RepairHeader(TCursorFileServices* cursor, const THeaderFaultLog& faultLog, bool verifyOnly) override;
     // 0, or a block from 1 to the blocks used.
     bool CheckBlockNumber(int32_t number) const;
 };

@@ -5,8 +5,6 @@
 
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataSession.h"
-#include "dbengine/cursor/TCursorCallbacks.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
 #include "dbengine/cursor/storage/TableFileHeaders.h"
 
@@ -21,10 +19,9 @@ void TBlobFile::CheckHeader() {
     if (!CheckBlockNumber(int32_t(header_.NextFree()))) Raise(QDB_HEADERCORRUPT);
 }
 
-bool TBlobFile::RepairHeader(TCursorFileServices* cursor, bool verifyOnly) {
-    auto* logger = dynamic_cast<TDataCursor*>(cursor);
+bool TBlobFile::RepairHeader(TCursorFileServices* cursor, const THeaderFaultLog& faultLog, bool verifyOnly) {
     const auto log = [&](const std::string& fault) {
-        if (logger != nullptr) logger->Callbacks().DoLog(verifyOnly ? fault : fault + ", error fixed");
+        if (faultLog) faultLog(verifyOnly ? fault : fault + ", error fixed");
     };
     bool valid = true;
     const int64_t blockSize = GetBlockSize();

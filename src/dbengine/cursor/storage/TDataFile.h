@@ -52,7 +52,7 @@ class TDataFile : public TBufferedFile {
     // Raises QDB_HEADERCORRUPT when header and definitions disagree.
     void CheckHeader() override;
     // Reports whether the header is sound; this file kind repairs nothing here.
-    bool RepairHeader(TCursorFileServices* cursor, bool verifyOnly) override;
+    bool RepairHeader(TCursorFileServices* cursor, const THeaderFaultLog& faultLog, bool verifyOnly) override;
     const TDataHeader& GetHeader() const { return header_; }
     // Puts back an earlier image of the header, keeping the update stamp
     // (it never goes back, or other openers would miss a change).

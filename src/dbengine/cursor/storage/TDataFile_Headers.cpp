@@ -4,8 +4,6 @@
 #include <string>
 
 #include "dbengine/core/TDataSession.h"
-#include "dbengine/cursor/TCursorCallbacks.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/storage/DataFileLayout.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TableFileHeaders.h"
@@ -13,10 +11,9 @@
 
 namespace qdb {
 
-bool TDataFile::RepairHeader(TCursorFileServices* cursor, bool verifyOnly) {
-    auto* logger = dynamic_cast<TDataCursor*>(cursor);
+bool TDataFile::RepairHeader(TCursorFileServices* cursor, const THeaderFaultLog& faultLog, bool verifyOnly) {
     const auto log = [&](const std::string& fault) {
-        if (logger != nullptr) logger->Callbacks().DoLog(verifyOnly ? fault : fault + ", error fixed");
+        if (faultLog) faultLog(verifyOnly ? fault : fault + ", error fixed");
     };
     bool valid = true;
     const std::string suffix = verifyOnly ? " in table header" : " in table header, error fixed";
@@ -25,9 +22,8 @@ bool TDataFile::RepairHeader(TCursorFileServices* cursor, bool verifyOnly) {
         TFieldDefinition& field = fields_[p];
         if (field.Name.empty()) {
             valid = false;
-            if (logger)
-                logger->Callbacks().DoLog("Invalid field name (blank) for field # " +
-                                          std::to_string(field.FieldNo) + suffix);
+            if (faultLog)
+                faultLog("Invalid field name (blank) for field # " + std::to_string(field.FieldNo) + suffix);
             if (!verifyOnly) field.Name = "Repaired_Fld" + std::to_string(field.FieldNo);
         }
         const unsigned char first = field.Name.empty() ? 0 : static_cast<unsigned char>(field.Name[0]);
@@ -35,38 +31,34 @@ bool TDataFile::RepairHeader(TCursorFileServices* cursor, bool verifyOnly) {
         if (!field.Name.empty() && !((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || first == '_' ||
               (first >= 128 && first <= 254))) {
             valid = false;
-            if (logger)
-                logger->Callbacks().DoLog("Invalid field name (first character) for field " + field.Name +
-                                          suffix);
+            if (faultLog) faultLog("Invalid field name (first character) for field " + field.Name + suffix);
             if (!verifyOnly) field.Name = ("_" + field.Name).substr(0, TFieldDefinition::NameLength);
         }
         if (field.Name.size() > TFieldDefinition::NameLength) {
             valid = false;
-            if (logger)
-                logger->Callbacks().DoLog("Invalid field name (too long) for field " + field.Name + suffix);
+            if (faultLog) faultLog("Invalid field name (too long) for field " + field.Name + suffix);
             if (!verifyOnly) field.Name.resize(TFieldDefinition::NameLength);
         }
         if (field.DataType == 0) {
             valid = false;
-            if (logger)
-                logger->Callbacks().DoLog(
-                    "Invalid field data type (Unknown) for field " + field.Name +
-                    (verifyOnly ? " in table header" : " in table header, error cannot be fixed"));
+            if (faultLog)
+                faultLog("Invalid field data type (Unknown) for field " + field.Name +
+                         (verifyOnly ? " in table header" : " in table header, error cannot be fixed"));
         }
         if (field.Scale != 0 && field.DataType != 8) {
             valid = false;
-            if (logger) logger->Callbacks().DoLog("Invalid field decimals for field " + field.Name + suffix);
+            if (faultLog) faultLog("Invalid field decimals for field " + field.Name + suffix);
             if (!verifyOnly) field.Scale = 0;
         }
         if (field.Offset != offset) {
             valid = false;
-            if (logger) logger->Callbacks().DoLog("Invalid field offset for field " + field.Name + suffix);
+            if (faultLog) faultLog("Invalid field offset for field " + field.Name + suffix);
             if (!verifyOnly) field.Offset = offset;
         }
         offset = uint16_t(offset + 1 + field.PhysicalSize);
         if (field.FieldNo != p + 1) {
             valid = false;
-            if (logger) logger->Callbacks().DoLog("Invalid field number for field " + field.Name + suffix);
+            if (faultLog) faultLog("Invalid field number for field " + field.Name + suffix);
             if (!verifyOnly) field.FieldNo = uint16_t(p + 1);
         }
     }

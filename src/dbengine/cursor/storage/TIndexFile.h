@@ -75,7 +75,7 @@ class TIndexFile : public TAuxiliaryTableFile {
 
     // Header checks and repair of the page pointers (TIndexFile_Headers.cpp).
     void CheckHeader() override;
-    bool RepairHeader(TCursorFileServices* cursor, bool verifyOnly) override;
+    bool RepairHeader(TCursorFileServices* cursor, const THeaderFaultLog& faultLog, bool verifyOnly) override;
     // 0, or a page from 1 to the pages used.
     bool CheckPageNumber(int32_t number) const;
 

@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "dbengine/core/EngineErrorCodes.h"
-#include "dbengine/cursor/TCursorCallbacks.h"
-#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TDataCursorTypes.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TableFileHeaders.h"
@@ -75,10 +74,9 @@ void TIndexFile::CheckHeader() {
     }
 }
 
-bool TIndexFile::RepairHeader(TCursorFileServices* cursor, bool verifyOnly) {
-    auto* logger = dynamic_cast<TDataCursor*>(cursor);
+bool TIndexFile::RepairHeader(TCursorFileServices* cursor, const THeaderFaultLog& faultLog, bool verifyOnly) {
     const auto log = [&](const std::string& fault) {
-        if (logger != nullptr) logger->Callbacks().DoLog(verifyOnly ? fault : fault + ", error fixed");
+        if (faultLog) faultLog(verifyOnly ? fault : fault + ", error fixed");
     };
     bool valid = true;
     // Nothing is changed here: the table's repair empties and rebuilds the
@@ -165,9 +163,8 @@ bool TIndexFile::RepairHeader(TCursorFileServices* cursor, bool verifyOnly) {
             }
             valid = false;
             const std::string fault = "Invalid field number " + std::to_string(number) + " in index " + name;
-            if (logger != nullptr)
-                logger->Callbacks().DoLog(
-                    verifyOnly ? fault : fault + ", error fixed and field " + "removed from index");
+            if (faultLog)
+                faultLog(verifyOnly ? fault : fault + ", error fixed and field " + "removed from index");
             if (verifyOnly) {
                 ++k;
                 continue;
@@ -184,8 +181,7 @@ bool TIndexFile::RepairHeader(TCursorFileServices* cursor, bool verifyOnly) {
         if (size > kMaxKeySize || size == 0 || size > pageSize / 3) {
             valid = false;
             const std::string fault = "Invalid key size of " + std::to_string(size) + " for index " + name;
-            if (logger != nullptr)
-                logger->Callbacks().DoLog(verifyOnly ? fault : fault + ", error fixed and index removed");
+            if (faultLog) faultLog(verifyOnly ? fault : fault + ", error fixed and index removed");
             removed.push_back(slot);
         } else {
             const int32_t expected = size + (definition.Unique ? 0 : NonUniqueKeySuffixSize);
@@ -235,9 +231,8 @@ bool TIndexFile::RepairHeader(TCursorFileServices* cursor, bool verifyOnly) {
             }
             valid = false;
             const std::string fault = "Invalid field number " + std::to_string(number) + " in index " + text.Name;
-            if (logger != nullptr)
-                logger->Callbacks().DoLog(
-                    verifyOnly ? fault : fault + ", error fixed and field " + "removed from index");
+            if (faultLog)
+                faultLog(verifyOnly ? fault : fault + ", error fixed and field " + "removed from index");
             if (verifyOnly) {
                 ++k;
                 continue;
