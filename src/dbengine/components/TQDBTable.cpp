@@ -10,6 +10,7 @@
 #include "dbengine/components/TQDBSession.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
+#include "dbengine/cursor/TCursorLocks.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/error/Win1252.h"
@@ -641,33 +642,33 @@ std::string TQDBTable::GetFullTableName() {
 
 void TQDBTable::LockTable() {
     CheckActive();
-    handle_->LockTable();
+    handle_->Locks().LockTable();
 }
 
 void TQDBTable::UnlockTable() {
     CheckActive();
-    handle_->UnlockTable();
+    handle_->Locks().UnlockTable();
 }
 
 bool TQDBTable::RecordIsLocked() {
     CheckActive();
     UpdateCursorPos();
-    return handle_->RecordIsLocked();
+    return handle_->Locks().RecordIsLocked();
 }
 
 bool TQDBTable::TableIsLocked() {
     CheckActive();
-    return handle_ && handle_->TableIsLocked();
+    return handle_ && handle_->Locks().TableIsLocked();
 }
 
 bool TQDBTable::LockSemaphore(int32_t slot) {
     CheckActive();
-    return handle_ && handle_->LockSemaphore(slot);
+    return handle_ && handle_->Locks().LockSemaphore(slot);
 }
 
 bool TQDBTable::UnlockSemaphore(int32_t slot) {
     CheckActive();
-    return handle_ && handle_->UnlockSemaphore(slot);
+    return handle_ && handle_->Locks().UnlockSemaphore(slot);
 }
 
 }  // namespace qdb

@@ -18,6 +18,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorLocks.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/TTableStream.h"
@@ -201,7 +202,7 @@ void TCachedUpdates::ApplyRecord(uint8_t* record, int32_t originalNumber, bool d
     int32_t locked = 0;
     auto releaseLock = [&] {
         if (locked != 0 && base.LocksTable() && base.dataTable_->RecordIsLocked(locked))
-            base.UnlockRecord(locked);
+            base.Locks().UnlockRecord(locked);
         locked = 0;
     };
     // Stands on the base record and reads it; with lock an edit begins, and a

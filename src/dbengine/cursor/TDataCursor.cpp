@@ -12,6 +12,7 @@
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TCursorFilters.h"
+#include "dbengine/cursor/TCursorLocks.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TFilterBitmaps.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
@@ -46,6 +47,7 @@ TDataCursor::TDataCursor(TDataDirectory& directory, bool noRemoteHandle)
     filters_ = std::make_unique<TCursorFilters>(*this);
     navigator_ = std::make_unique<TIndexNavigator>(*this);
     bitmaps_ = std::make_unique<TFilterBitmaps>(*this);
+    locks_ = std::make_unique<TCursorLocks>(*this);
     RegisterTableFiles();
     // A cursor of a remote session has its twin on the server (request 140).
     if (directory_.Session().IsRemote()) remote_ = std::make_unique<TRemoteCursor>(*this, noRemoteHandle);

@@ -53,6 +53,7 @@ class TConstantKeyRange;
 class TCursorBlobs;
 class TCursorCallbacks;
 class TCursorFilters;
+class TCursorLocks;
 class TFilterBitmaps;
 class TIndexNavigator;
 class TIndexTreeWriter;
@@ -405,17 +406,8 @@ class TDataCursor : public TSafeObject,
     int32_t GetRangeEnd() const { return rangeEnd_; }
 
     // --- Locks and flushing ----------------------------------------------------------
-    // 0 locks the current record.
-    void LockRecord(int32_t recordNumber);
-    void UnlockRecord(int32_t recordNumber, bool localOnly = false);
-    bool RecordIsLocked();
-    bool TableIsLocked();
-    void LockTable();
-    void UnlockTable();
-    // For a statement writing many records in a transaction: the table lock
-    // to the transaction's end when it can be had at once (TDataTable::
-    // TryTransactionTableLock); false when the records keep their own locks.
-    bool HoldTableLockForTransaction();
+    // Record, table and semaphore locks (TCursorLocks.h).
+    TCursorLocks& Locks() { return *locks_; }
     // Counted: each ReadLockTable is matched by one ReadUnlockTable.
     void ReadLockTable();
     void ReadUnlockTable();
@@ -424,8 +416,6 @@ class TDataCursor : public TSafeObject,
     bool InternalReadLockTable() override;
     void WriteLockTable();
     void WriteUnlockTable();
-    bool LockSemaphore(int32_t slot);
-    bool UnlockSemaphore(int32_t slot);
     void FlushBuffers(bool force, bool adjustCache, bool dataChanged, bool indexChanged, bool blobChanged);
     void FreeBuffers(bool adjustBufferCount, bool rereadHeaders, bool rereadIndexDefinitions);
     void FlushOSBuffers();
@@ -656,6 +646,9 @@ class TDataCursor : public TSafeObject,
     // Table read and write locks taken through this cursor and not yet released.
     int32_t readLocks_ = 0;
     int32_t writeLocks_ = 0;
+    // The locks a user asks for, made with the cursor.
+    friend class TCursorLocks;
+    std::unique_ptr<TCursorLocks> locks_;
     std::unique_ptr<TCursorBlobs> blobs_;
     // Made with the cursor.
     friend class TCursorHeader;

@@ -1,4 +1,4 @@
-// Locks through the cursor and flushing.
+// The counted table locks of the cursor's own operations, and flushing.
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataEngine.h"
@@ -18,57 +18,6 @@ void TDataCursor::ResynchroniseAfterLock(bool changed) {
     if (NoChangeDetection || !(changed || PerformChangeDetection())) return;
     TReadOperation operation(*this, false);
     Resynchronise();
-}
-
-// --- Record and table locks --------------------------------------------------------------------
-
-void TDataCursor::LockRecord(int32_t recordNumber) {
-    if (!LocksTable()) return;
-    if (remote_) {
-        // The server locks with the edit's read; the table keeps the note.
-        dataTable_->LockRecord(recordNumber == 0 ? currentPhysicalRecord_ : recordNumber);
-        return;
-    }
-    if (recordNumber == 0 && currentRecord_) recordNumber = currentRecord_->GetOriginalNumber();
-    const bool changed = dataTable_->LockRecord(recordNumber);
-    ResynchroniseAfterLock(changed);
-}
-
-void TDataCursor::UnlockRecord(int32_t recordNumber, bool localOnly) {
-    if (!LocksTable()) return;
-    if (remote_ && !localOnly) TRemoteCursorForwarder(*this).RemoteUnlockRecord(recordNumber);
-    dataTable_->UnlockRecord(recordNumber);
-}
-
-bool TDataCursor::RecordIsLocked() {
-    if (remote_) return dataTable_ && dataTable_->RecordIsLocked(currentPhysicalRecord_);
-    return dataTable_ && currentRecord_ && dataTable_->RecordIsLocked(currentRecord_->GetOriginalNumber());
-}
-
-bool TDataCursor::TableIsLocked() {
-    return dataTable_ && dataTable_->TableIsLocked();
-}
-
-void TDataCursor::LockTable() {
-    if (!LocksTable()) return;
-    if (remote_) {
-        TRemoteCursorForwarder(*this).RemoteLockTable();
-        dataTable_->LockTable();
-        return;
-    }
-    const bool changed = dataTable_->LockTable();
-    ResynchroniseAfterLock(changed);
-}
-
-bool TDataCursor::HoldTableLockForTransaction() {
-    if (!dataTable_ || !LocksTable() || remote_ || !GetInTransaction()) return false;
-    return dataTable_->TryTransactionTableLock();
-}
-
-void TDataCursor::UnlockTable() {
-    if (!LocksTable()) return;
-    if (remote_) TRemoteCursorForwarder(*this).RemoteFlagRequest(REQUEST_UNLOCKTABLE, {}, nullptr, false);
-    dataTable_->UnlockTable();
 }
 
 // --- Short locks: counted, so an inner unlock never drops a caller's lock -----------------------
@@ -115,18 +64,6 @@ void TDataCursor::WriteLockTable() {
 
 void TDataCursor::WriteUnlockTable() {
     if (dataTable_ && LocksTable()) ReleaseCountedLock(writeLocks_, &TDataTable::WriteUnlockTable);
-}
-
-bool TDataCursor::LockSemaphore(int32_t slot) {
-    if (remote_)
-        return TRemoteCursorForwarder(*this).RemoteFlagRequest(REQUEST_LOCKSEMAPHORE, {}, &slot, true);
-    return dataTable_ && dataTable_->LockSemaphore(slot);
-}
-
-bool TDataCursor::UnlockSemaphore(int32_t slot) {
-    if (remote_)
-        return TRemoteCursorForwarder(*this).RemoteFlagRequest(REQUEST_UNLOCKSEMAPHORE, {}, &slot, true);
-    return dataTable_ && dataTable_->UnlockSemaphore(slot);
 }
 
 // --- Flushing --------------------------------------------------------------------------------

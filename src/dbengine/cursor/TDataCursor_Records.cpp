@@ -8,6 +8,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TCursorLocks.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TDataFile.h"
@@ -99,11 +100,11 @@ uint16_t TDataCursor::GetCurrentRecord(uint8_t* buffer, bool lock) {
         oldRecord_->Copy(*currentRecord_);
         TDataSession* session = GetDataSession();
         const bool pessimistic = !session || session->LockProtocol() == lpPessimistic;
-        if (pessimistic) LockRecord(oldRecord_->GetOriginalNumber());
+        if (pessimistic) locks_->LockRecord(oldRecord_->GetOriginalNumber());
         if (!Exclusive) {
             const bool changed = GetRecordHash(buffer) != currentRecord_->GetHash();
             if (changed || currentRecord_->GetStatus() == kRecordDeleted) {
-                if (pessimistic) UnlockRecord(oldRecord_->GetOriginalNumber());
+                if (pessimistic) locks_->UnlockRecord(oldRecord_->GetOriginalNumber());
                 Raise(QDB_KEYORRECDELETED);
             }
         }

@@ -22,9 +22,10 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TCursorFilters.h"
+#include "dbengine/cursor/TCursorLocks.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
-#include "dbengine/cursor/TIndexNavigator.h"
 #include "dbengine/cursor/TFilterBitmaps.h"
+#include "dbengine/cursor/TIndexNavigator.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TSeekCache.h"
@@ -91,7 +92,7 @@ class TRecordWriter::TWriteScope {
     ~TWriteScope() {
         if (recordLocked_) {
             try {
-                cursor_.UnlockRecord(record_);
+                cursor_.Locks().UnlockRecord(record_);
             } catch (...) {
                 // The write's own outcome is what the caller hears about.
             }
@@ -107,7 +108,7 @@ class TRecordWriter::TWriteScope {
     TWriteScope& operator=(const TWriteScope&) = delete;
 
     void LockRecord(int32_t number) {
-        cursor_.LockRecord(number);
+        cursor_.Locks().LockRecord(number);
         record_ = number;
         recordLocked_ = true;
     }
@@ -472,7 +473,7 @@ void TRecordWriter::ModifyBody(uint8_t* record, bool unlockAfterwards, bool repo
     scope.EndJournal();
     // The lock a pessimistic edit took when it began.
     if (pessimistic && unlockAfterwards && cursor_.LocksTable() && cursor_.dataTable_->RecordIsLocked(number))
-        cursor_.UnlockRecord(number);
+        cursor_.Locks().UnlockRecord(number);
     if (reposition) cursor_.Bitmaps().RefreshFilterUpdate(number, cursor_.currentRecord_->Data());
     // With no key changed and no filter to leave, the cursor already stands
     // where a reposition would put it, on the record just written.
@@ -569,7 +570,7 @@ void TRecordWriter::CancelRecord() {
     const bool pessimistic = !session || session->LockProtocol() == lpPessimistic;
     if (pessimistic && cursor_.oldRecord_ && GetRecordNo(cursor_.oldRecord_->Data()) != 0 &&
         cursor_.dataTable_ && cursor_.dataTable_->RecordIsLocked(GetRecordNo(cursor_.oldRecord_->Data())))
-        cursor_.UnlockRecord(GetRecordNo(cursor_.oldRecord_->Data()));
+        cursor_.Locks().UnlockRecord(GetRecordNo(cursor_.oldRecord_->Data()));
     if (cursor_.oldRecord_) cursor_.oldRecord_->Initialize(0);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorLocks.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TRecordWriter.h"
@@ -42,7 +43,7 @@ size_t TRecordWriter::DeleteRecordRun(std::span<const int32_t> numbers) {
         ~TUnlock() {
             for (size_t i = 0; i < count; ++i) {
                 try {
-                    cursor.UnlockRecord(numbers[i]);
+                    cursor.Locks().UnlockRecord(numbers[i]);
                 } catch (...) {
                     // The delete's own outcome is what the caller hears about.
                 }
@@ -71,7 +72,7 @@ size_t TRecordWriter::DeleteRecordRun(std::span<const int32_t> numbers) {
 bool TRecordWriter::FreeRunSlot(int32_t number, std::vector<uint8_t>& images, bool& blobsChanged) {
     if (number < 1 || number > cursor_.DataFile().GetIOBlocksUsed()) return false;
     try {
-        cursor_.LockRecord(number);
+        cursor_.Locks().LockRecord(number);
     } catch (...) {
         return false;
     }
@@ -82,7 +83,7 @@ bool TRecordWriter::FreeRunSlot(int32_t number, std::vector<uint8_t>& images, bo
     }
     TRecordHold hold(cursor_, slot);
     if (slot->GetStatus() == kRecordDeleted) {
-        cursor_.UnlockRecord(number);
+        cursor_.Locks().UnlockRecord(number);
         return false;
     }
     images.insert(images.end(), slot->Data(), slot->Data() + cursor_.recordSize_);

@@ -8,6 +8,7 @@
 #include "dbengine/core/TDataPassword.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TCursorLocks.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/error/TErrorReporter.h"
@@ -280,21 +281,21 @@ void RegisterCursorRequests(TRequestHandlers& h) {
     Register(h, REQUEST_RESETRANGE, Moving(true, [](TBaseThread&, TDataCursor& c) { c.ResetRange(); }));
     Register(h, REQUEST_LOCKTABLE, Moving(false, [](TBaseThread& t, TDataCursor& c) {
                  CheckWriteRight(t, c);
-                 c.LockTable();
+                 c.Locks().LockTable();
              }));
-    Register(h, REQUEST_UNLOCKTABLE, [](TBaseThread& t) { UnpackOpenCursor(t).UnlockTable(); });
+    Register(h, REQUEST_UNLOCKTABLE, [](TBaseThread& t) { UnpackOpenCursor(t).Locks().UnlockTable(); });
     Register(h, REQUEST_UNLOCKRECORD, [](TBaseThread& t) {
         TDataCursor& cursor = UnpackOpenCursor(t);
         CheckPosition(t.Codec, cursor);
-        cursor.UnlockRecord(t.Codec.UnpackI32(), false);
+        cursor.Locks().UnlockRecord(t.Codec.UnpackI32(), false);
     });
     Register(h, REQUEST_LOCKSEMAPHORE, [](TBaseThread& t) {
         TDataCursor& cursor = UnpackOpenCursor(t);
-        t.Codec.PackBool(cursor.LockSemaphore(t.Codec.UnpackI32()));
+        t.Codec.PackBool(cursor.Locks().LockSemaphore(t.Codec.UnpackI32()));
     });
     Register(h, REQUEST_UNLOCKSEMAPHORE, [](TBaseThread& t) {
         TDataCursor& cursor = UnpackOpenCursor(t);
-        t.Codec.PackBool(cursor.UnlockSemaphore(t.Codec.UnpackI32()));
+        t.Codec.PackBool(cursor.Locks().UnlockSemaphore(t.Codec.UnpackI32()));
     });
     Register(h, REQUEST_GETDATAHEADER, GetDataHeader);
 }

@@ -15,6 +15,7 @@
 #include "dbengine/core/TTableReadScope.h"
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TCursorFilters.h"
+#include "dbengine/cursor/TCursorLocks.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TSeekCache.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
@@ -754,7 +755,7 @@ void TDataQuery::ExecuteRowChanges(bool deleting) {
         ownTransaction = StartOwnTransaction();
         // The rows the statement changes need no record lock each while the
         // table lock can be had; it goes with the statement's transaction.
-        if (ownTransaction) cursor.HoldTableLockForTransaction();
+        if (ownTransaction) cursor.Locks().HoldTableLockForTransaction();
         // The conditions are applied under the transaction lock, so the rows
         // they pick cannot change before they are written.
         if (Where) {

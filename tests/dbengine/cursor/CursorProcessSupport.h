@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "IndexTestSupport.h"
+#include "dbengine/cursor/TCursorLocks.h"
 
 namespace qdb::cursortest {
 
@@ -57,11 +58,11 @@ inline void AppendAndCountThroughCursors(const std::string& path, int process, i
         // Under the row's lock the cursor reads the row as the last writer left it.
         laskuri.SetToBegin();
         if (laskuri.GetNextRecord(counter.data()) != 0) throw std::runtime_error("no counter row");
-        laskuri.LockRecord(0);
+        laskuri.Locks().LockRecord(0);
         laskuri.GetCurrentRecord(counter.data(), false);
         SetInt(laskuri, counter.data(), 1, GetInt(laskuri, counter.data(), 1) + 1);
         laskuri.ModifyRecord(counter.data(), true, false);
-        if (laskuri.RecordIsLocked()) throw std::runtime_error("counter row left locked");
+        if (laskuri.Locks().RecordIsLocked()) throw std::runtime_error("counter row left locked");
     }
 }
 

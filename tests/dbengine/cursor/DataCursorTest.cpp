@@ -9,6 +9,7 @@
 #include "CursorTestSupport.h"
 #include "dbengine/cursor/PhysicalReadAhead.h"
 #include "dbengine/cursor/TCursorCallbacks.h"
+#include "dbengine/cursor/TCursorLocks.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TRecordBlocks.h"
 #include "platform/vcl/SysUtils.h"
@@ -466,16 +467,16 @@ TEST_F(DataCursor, EditingARecordChangedElsewhereRaisesUnlessExclusive) {
         session.SetLockProtocol(protocol);
         std::vector<uint8_t> stale = seen;
         EXPECT_EQ(ErrorOf([&] { first->GetCurrentRecord(stale.data(), true); }), QDB_KEYORRECDELETED);
-        EXPECT_FALSE(first->RecordIsLocked());
+        EXPECT_FALSE(first->Locks().RecordIsLocked());
     }
     session.SetLockProtocol(lpPessimistic);
     std::vector<uint8_t> fresh(first->GetRecordSize());
     ASSERT_EQ(first->GetCurrentRecord(fresh.data(), false), 0);
     EXPECT_EQ(first->GetCurrentRecord(fresh.data(), true), 0);
-    EXPECT_TRUE(first->RecordIsLocked());
+    EXPECT_TRUE(first->Locks().RecordIsLocked());
     // Another cursor of the session cannot take the same record.
-    EXPECT_EQ(ErrorOf([&] { second->LockRecord(1); }), QDB_RECLOCKFAILED);
-    first->UnlockRecord(1);
+    EXPECT_EQ(ErrorOf([&] { second->Locks().LockRecord(1); }), QDB_RECLOCKFAILED);
+    first->Locks().UnlockRecord(1);
     first.reset();
     second.reset();
 
@@ -483,8 +484,8 @@ TEST_F(DataCursor, EditingARecordChangedElsewhereRaisesUnlessExclusive) {
     ASSERT_EQ(exclusive->GetNextRecord(fresh.data()), 0);
     PutRecordHash(fresh.data(), {});
     EXPECT_EQ(exclusive->GetCurrentRecord(fresh.data(), true), 0);
-    exclusive->LockTable();
-    EXPECT_FALSE(exclusive->TableIsLocked());
+    exclusive->Locks().LockTable();
+    EXPECT_FALSE(exclusive->Locks().TableIsLocked());
 }
 
 TEST_F(DataCursor, PhysicalBookmarksAreRecordNumbers) {
@@ -822,11 +823,11 @@ TEST_F(DataCursor, AnotherSessionsAppendIsSeenUnderStrictChangeDetection) {
     reader.SetToBegin();
     ASSERT_EQ(reader.GetNextRecord(nullptr), 0);
     StoreRecord(*writer, image.data());
-    reader.LockRecord(0);
-    EXPECT_TRUE(reader.RecordIsLocked());
+    reader.Locks().LockRecord(0);
+    EXPECT_TRUE(reader.Locks().RecordIsLocked());
     EXPECT_EQ(reader.HeldReadLocks(), 0);
     EXPECT_FALSE(reader.GetDataTable()->LockSlot()->Holds(kHeldRead));
-    reader.UnlockRecord(1);
+    reader.Locks().UnlockRecord(1);
 }
 
 uint32_t lastUserData = 0;

@@ -11,6 +11,7 @@
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TCursorFilters.h"
+#include "dbengine/cursor/TCursorLocks.h"
 #include "dbengine/cursor/TFilter.h"
 #include "dbengine/cursor/TRecordBlocks.h"
 #include "dbengine/cursor/TRemoteCursor.h"
@@ -255,7 +256,7 @@ TEST_P(TableSuiteCursor, DeletingTheRecordBeingEditedTakesOverTheEditsLock) {
     // An edit starts from the record as read.
     ASSERT_EQ(cursor->GetCurrentRecord(record.data(), false), 0);
     ASSERT_EQ(cursor->GetCurrentRecord(record.data(), true), 0);
-    EXPECT_TRUE(cursor->RecordIsLocked());
+    EXPECT_TRUE(cursor->Locks().RecordIsLocked());
     // Another cursor of the session may not delete the record under edit.
     std::vector<uint8_t> theirs(other->GetRecordSize());
     ASSERT_TRUE(other->SetToRecordNumber(2));

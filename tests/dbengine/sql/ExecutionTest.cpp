@@ -15,6 +15,7 @@
 #include "../cursor/IndexTestSupport.h"
 #include "SqlTestSupport.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorLocks.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 
 using namespace qdb;
@@ -607,14 +608,14 @@ TEST_F(Execution, RowChangesKeepToOthersRecordLocksAndLeaveTheTableFree) {
     for (int i = 0; i < 5; ++i) ASSERT_EQ(editor.GetNextRecord(record.data()), 0);
     ASSERT_EQ(GetInt(editor, record.data(), 1), 5);
     const int32_t fifth = editor.GetCurrentPhysicalRecord();
-    editor.LockRecord(fifth);
+    editor.Locks().LockRecord(fifth);
 
     EXPECT_ANY_THROW(Run("DELETE FROM T WHERE N >= 5"));
     EXPECT_ANY_THROW(Run("UPDATE T SET A = 77 WHERE N <= 10"));
     EXPECT_EQ(Rows("T").size(), 20u);
     EXPECT_EQ(Run("DELETE FROM T WHERE N <= 3"), 3);
     EXPECT_EQ(Run("UPDATE T SET A = 50 WHERE N >= 6"), 15);
-    editor.UnlockRecord(fifth);
+    editor.Locks().UnlockRecord(fifth);
 
     EXPECT_EQ(Run("UPDATE T SET A = 60 WHERE N > 10"), 10);
     EXPECT_EQ(Run("DELETE FROM T WHERE N > 18"), 2);
@@ -624,10 +625,10 @@ TEST_F(Execution, RowChangesKeepToOthersRecordLocksAndLeaveTheTableFree) {
     EXPECT_EQ(rows.at(6), 50);
     EXPECT_EQ(rows.at(11), 60);
     // Nothing of the statements' locks is left behind.
-    EXPECT_NO_THROW(editor.LockRecord(fifth));
-    editor.UnlockRecord(fifth);
-    EXPECT_NO_THROW(editor.LockTable());
-    editor.UnlockTable();
+    EXPECT_NO_THROW(editor.Locks().LockRecord(fifth));
+    editor.Locks().UnlockRecord(fifth);
+    EXPECT_NO_THROW(editor.Locks().LockTable());
+    editor.Locks().UnlockTable();
     editor.CloseCursor();
 }
 
@@ -692,7 +693,7 @@ TEST_F(Execution, DeleteSeesItsTransactionsChangesAndFailsWhole) {
     while (editor.GetNextRecord(record.data()) == 0)
         if (GetInt(editor, record.data(), 1) == 3000) locked = editor.GetCurrentPhysicalRecord();
     ASSERT_NE(locked, 0);
-    editor.LockRecord(locked);
+    editor.Locks().LockRecord(locked);
     for (const bool inTransaction : {false, true}) {
         SCOPED_TRACE(inTransaction ? "in a transaction" : "own transaction");
         if (inTransaction) Run("START TRANSACTION");
@@ -700,7 +701,7 @@ TEST_F(Execution, DeleteSeesItsTransactionsChangesAndFailsWhole) {
         if (inTransaction) Run("ROLLBACK");
         EXPECT_EQ(Rows("T"), expected);
     }
-    editor.UnlockRecord(locked);
+    editor.Locks().UnlockRecord(locked);
     editor.CloseCursor();
 }
 
