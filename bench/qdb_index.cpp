@@ -30,6 +30,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TCursorFinder.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/NativeTypes.h"
@@ -219,7 +220,8 @@ void BM_PointLookup(benchmark::State& state) {
         auto start = Clock::now();
         for (int32_t id : ids) {
             auto search = QdbRow(cursor, id, bench::ScrambledName(id, Loaded::kRows));
-            found += cursor.Find(false, search.data(), byName ? 1 : 0, false, 0, result.data()) ? 1 : 0;
+            found +=
+                cursor.Finder().Find(false, search.data(), byName ? 1 : 0, false, 0, result.data()) ? 1 : 0;
         }
         const double qdbTime = Seconds(start);
         int64_t sqliteFound = 0;

@@ -21,6 +21,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TCursorFilters.h"
+#include "dbengine/cursor/TCursorFinder.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TFilter.h"
 #include "dbengine/cursor/TRecordBlocks.h"
@@ -319,7 +320,7 @@ void BM_PointLookups(benchmark::State& state) {
         },
         [&] {
             for (const auto& key : keys)
-                benchmark::DoNotOptimize(cursor.Find(true, key.data(), 1, false, 0, record.data()));
+                benchmark::DoNotOptimize(cursor.Finder().Find(true, key.data(), 1, false, 0, record.data()));
         });
     state.SetItemsProcessed(state.iterations() * kLookups);
 }

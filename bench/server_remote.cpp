@@ -15,6 +15,7 @@
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TCursorFinder.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TRecordBlocks.h"
 #include "dbengine/cursor/TRemoteCursorRequests.h"
@@ -302,7 +303,7 @@ void BM_PointLookupRoundTrip(benchmark::State& state) {
         for (int i = 0; i < kLookups; ++i) {
             const int32_t key = 1 + (n++ * 7919) % kScanRows;
             const std::vector<uint8_t> k = TRemoteClientCursor::IntegerKey(key);
-            found += local.Find(true, k.data(), 1, false, 0, localRecord.data()) ? 1 : 0;
+            found += local.Finder().Find(true, k.data(), 1, false, 0, localRecord.data()) ? 1 : 0;
         }
         auto t2 = Clock::now();
         remoteSeconds += std::chrono::duration<double>(t1 - t0).count();

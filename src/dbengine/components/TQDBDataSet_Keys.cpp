@@ -6,6 +6,7 @@
 #include "dbengine/components/CursorIndexInfo.h"
 #include "dbengine/components/TQDBDataSet.h"
 #include "dbengine/cursor/TCursorFilters.h"
+#include "dbengine/cursor/TCursorFinder.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TFilter.h"
 #include "dbengine/error/EngineErrorCodes.h"
@@ -431,8 +432,8 @@ bool TQDBDataSet::LocateRecord(const std::string& keyFields, const Variant& keyV
         if (number <= 0) DatabaseErrorFmt(SFieldNotFound, {field->FieldName()}, this);
         numbers.push_back(uint16_t(number));
     }
-    const bool found = handle_->Locate(uint16_t(numbers.size()), numbers.data(), record,
-                                       options.Contains(loCaseInsensitive), partialLength, record);
+    const bool found = handle_->Finder().Locate(uint16_t(numbers.size()), numbers.data(), record,
+                                                options.Contains(loCaseInsensitive), partialLength, record);
     filterBuffer_ = nullptr;
     return found;
 }

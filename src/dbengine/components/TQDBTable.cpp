@@ -10,6 +10,7 @@
 #include "dbengine/components/TQDBSession.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
+#include "dbengine/cursor/TCursorFinder.h"
 #include "dbengine/cursor/TCursorLocks.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/error/EngineErrorCodes.h"
@@ -379,7 +380,7 @@ bool TQDBTable::GotoKey() {
     // On the stack: a key search allocates nothing.
     std::array<uint8_t, kMaxKeySize> values{};
     handle_->GetKeyValues(key->Record(), values.data());
-    bool found = handle_->Find(true, values.data(), key->FieldCount(), false, 0, nullptr);
+    bool found = handle_->Finder().Find(true, values.data(), key->FieldCount(), false, 0, nullptr);
     if (found) {
         try {
             Resync(TResyncMode{rmExact, rmCenter});
@@ -399,7 +400,7 @@ void TQDBTable::GotoNearest() {
     // On the stack: a key search allocates nothing.
     std::array<uint8_t, kMaxKeySize> values{};
     handle_->GetKeyValues(key->Record(), values.data());
-    handle_->Find(true, values.data(), key->FieldCount(), true, 0, nullptr);
+    handle_->Finder().Find(true, values.data(), key->FieldCount(), true, 0, nullptr);
     Resync(TResyncMode{rmCenter});
     DoAfterScroll();
 }

@@ -12,6 +12,7 @@
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TCursorFilters.h"
+#include "dbengine/cursor/TCursorFinder.h"
 #include "dbengine/cursor/TCursorLocks.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TFilterBitmaps.h"
@@ -48,6 +49,7 @@ TDataCursor::TDataCursor(TDataDirectory& directory, bool noRemoteHandle)
     navigator_ = std::make_unique<TIndexNavigator>(*this);
     bitmaps_ = std::make_unique<TFilterBitmaps>(*this);
     locks_ = std::make_unique<TCursorLocks>(*this);
+    finder_ = std::make_unique<TCursorFinder>(*this);
     RegisterTableFiles();
     // A cursor of a remote session has its twin on the server (request 140).
     if (directory_.Session().IsRemote()) remote_ = std::make_unique<TRemoteCursor>(*this, noRemoteHandle);

@@ -53,6 +53,7 @@ class TConstantKeyRange;
 class TCursorBlobs;
 class TCursorCallbacks;
 class TCursorFilters;
+class TCursorFinder;
 class TCursorLocks;
 class TFilterBitmaps;
 class TIndexNavigator;
@@ -380,22 +381,8 @@ class TDataCursor : public TSafeObject,
     // The writes' own machinery (TRecordWriter.h).
     TRecordWriter& RecordWriter() { return *recordWriter_; }
 
-    // --- Find, locate, ranges --------------------------------------------------------
-    // isKey: data is a key of the active index, else a record image.
-    // fieldCount 0 (or not below the index's field count) means all fields;
-    // partialLength counts leading characters of the next field.
-    bool Find(bool isKey, const uint8_t* data, int32_t fieldCount, bool nearest, uint16_t partialLength,
-              uint8_t* result);
-    bool ExactFind(const uint8_t* record, uint8_t* result);
-    bool CompareFind(const uint8_t* record, int32_t fieldCount);
-    bool Locate(uint16_t fieldCount, const uint16_t* fieldNumbers, const uint8_t* searchRecord,
-                bool caseInsensitive, uint16_t partialLength, uint8_t* result);
-    bool IndexLocate(uint8_t index, const uint8_t* searchRecord, int32_t fieldCount, bool nearest,
-                     uint16_t partialLength, uint8_t* result);
-    // The first index whose leading fields are the given ones, string fields
-    // matching in case sensitivity; false when none.
-    bool IndexAvailableForFields(uint16_t fieldCount, const uint16_t* fieldNumbers, bool caseInsensitive,
-                                 uint8_t& index);
+    // --- Find and locate (TCursorFinder.h), ranges -----------------------------------
+    TCursorFinder& Finder() { return *finder_; }
     void SetRange(bool isKey, const uint8_t* begin, int32_t beginFieldCount, const uint8_t* end,
                   int32_t endFieldCount);
     void ResetRange();
@@ -524,13 +511,6 @@ class TDataCursor : public TSafeObject,
     friend class TIndexNavigator;
     std::unique_ptr<TIndexNavigator> navigator_;
     bool IndexOrder() const { return indexPos_ < kIndexDefinitionCount; }
-    bool PrefixSearch(uint8_t* key, int32_t fieldCount, uint16_t partialLength, bool nearest,
-                      uint16_t& compared);
-    void SettleAfterFind();
-    bool RecordMatches(const uint8_t* record, uint16_t fieldCount, const uint16_t* fieldNumbers,
-                       const uint8_t* searchRecord, bool caseInsensitive, uint16_t partialLength);
-    bool ScanLocate(uint16_t fieldCount, const uint16_t* fieldNumbers, const uint8_t* searchRecord,
-                    bool caseInsensitive, uint16_t partialLength, uint8_t* result);
     void BuildRangeKey(bool isKey, const uint8_t* data, int32_t fieldCount, bool high,
                        std::vector<uint8_t>& key);
 
@@ -546,6 +526,9 @@ class TDataCursor : public TSafeObject,
     std::unique_ptr<TRecordWriter> recordWriter_;
     // Never null: made with the cursor.
     std::unique_ptr<TSeekCache> seekCache_;
+    // The searches, made with the cursor.
+    friend class TCursorFinder;
+    std::unique_ptr<TCursorFinder> finder_;
     // The run of result appends, made at the first.
     friend class TResultAppender;
     std::unique_ptr<TResultAppender> resultAppender_;

@@ -8,6 +8,7 @@
 #include "dbengine/core/TDataPassword.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TCursorFinder.h"
 #include "dbengine/cursor/TCursorLocks.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/error/EngineErrorCodes.h"
@@ -136,8 +137,8 @@ void Find(TBaseThread& t) {
     const uint16_t partial = t.Codec.UnpackU16();
     const bool wantRecord = t.Codec.UnpackBool();
     std::vector<uint8_t> record(cursor.GetRecordSize());
-    const bool found =
-        cursor.Find(true, key.data(), fields, nearest, partial, wantRecord ? record.data() : nullptr);
+    const bool found = cursor.Finder().Find(true, key.data(), fields, nearest, partial,
+                                            wantRecord ? record.data() : nullptr);
     t.Codec.PackBool(found);
     PackCursorInfo(t.Codec, cursor);
     if (wantRecord) t.Codec.Pack(record.data(), uint32_t(record.size()));
@@ -156,8 +157,8 @@ void Locate(TBaseThread& t) {
     uint16_t fields[kMaxLocateFields];
     for (uint16_t i = 0; i < kMaxLocateFields; ++i) fields[i] = ReadUInt16LE(numbers.data() + 2 * i);
     std::vector<uint8_t> record(cursor.GetRecordSize());
-    const bool found = cursor.Locate(count, fields, values.data(), caseInsensitive, partial,
-                                     wantRecord ? record.data() : nullptr);
+    const bool found = cursor.Finder().Locate(count, fields, values.data(), caseInsensitive, partial,
+                                              wantRecord ? record.data() : nullptr);
     t.Codec.PackBool(found);
     PackCursorInfo(t.Codec, cursor);
     if (wantRecord) t.Codec.Pack(record.data(), uint32_t(record.size()));

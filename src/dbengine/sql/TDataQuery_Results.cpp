@@ -10,6 +10,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorFinder.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/TTableStructureVerifier.h"
@@ -498,7 +499,8 @@ bool TDataQuery::CanReturnSimpleFunctionResult() {
     if (field.CountStar) return true;
     if ((field.Calculation != rcMin && field.Calculation != rcMax) || field.Expression) return false;
     uint8_t index = 0;
-    if (!GetMasterSourceTable()->Cursor->IndexAvailableForFields(1, &field.SourceFieldNo, false, index))
+    if (!GetMasterSourceTable()->Cursor->Finder().IndexAvailableForFields(1, &field.SourceFieldNo, false,
+                                                                          index))
         return false;
     SimpleFunctionIndex = index;
     return true;

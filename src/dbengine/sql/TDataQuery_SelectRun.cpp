@@ -17,6 +17,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TCursorFilters.h"
+#include "dbengine/cursor/TCursorFinder.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TFilter.h"
 #include "dbengine/cursor/TResultAppender.h"
@@ -1138,7 +1139,7 @@ bool TDataQuery::ExecuteGroupedSelectQuery() {
             }
             return true;
         }
-        if (result.ExactFind(row.data(), group.data())) {
+        if (result.Finder().ExactFind(row.data(), group.data())) {
             result.GetCurrentRecord(group.data(), true);
             fold.Fold(row.data(), group.data());
             result.ModifyRecord(group.data(), true, true, true);

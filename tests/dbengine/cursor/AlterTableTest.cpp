@@ -11,6 +11,7 @@
 #include "IndexTestSupport.h"
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TCursorCallbacks.h"
+#include "dbengine/cursor/TCursorFinder.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TTableAlteration.h"
 #include "dbengine/cursor/TTableOperations.h"
@@ -196,7 +197,7 @@ TEST_F(AlterTable, AddsDropsRetypesAndReordersFieldsKeepingRecordsIDsAndIndexes)
     std::vector<uint8_t> row(cursor->GetRecordSize());
     cursor->InitRecord(row.data());
     SetText(*cursor, row.data(), 2, "nimi17");
-    EXPECT_TRUE(cursor->Find(false, row.data(), 1, false, 0, row.data()));
+    EXPECT_TRUE(cursor->Finder().Find(false, row.data(), 1, false, 0, row.data()));
     cursor->CloseCursor();
     // The old files stay as backups; no temporary table is left.
     EXPECT_EQ(Files(), (std::vector<std::string>{"qdb.lck", "tuote.bbk", "tuote.dat", "tuote.dbk",

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "IndexTestSupport.h"
+#include "dbengine/cursor/TCursorFinder.h"
 
 using namespace qdb;
 using namespace qdb::cursortest;
@@ -60,7 +61,7 @@ TEST_F(FindRange, FindExactNearestAndPartial) {
     cursor_->SetIndexPos(2);
     // Equal values of a non-unique index: the smallest record ID comes first.
     auto search = Row(0, "", 3, -1);
-    EXPECT_TRUE(cursor_->Find(false, search.data(), 0, true, 0, nullptr));
+    EXPECT_TRUE(cursor_->Finder().Find(false, search.data(), 0, true, 0, nullptr));
     EXPECT_EQ(Current(), 3);
     EXPECT_EQ(cursor_->GetRecordNumber(), 31);
 
@@ -74,7 +75,7 @@ TEST_F(FindRange, FindExactNearestAndPartial) {
     for (const Case& c : {Case{50, false, true, 50}, Case{0, true, false, 1}, Case{1000, true, false, 100}}) {
         search = Row(c.nro, "", -1, -1);
         if (c.nro == 0) SetInt(*cursor_, search.data(), 1, -5);
-        EXPECT_EQ(cursor_->Find(false, search.data(), 0, c.nearest, 0, nullptr), c.found) << c.nro;
+        EXPECT_EQ(cursor_->Finder().Find(false, search.data(), 0, c.nearest, 0, nullptr), c.found) << c.nro;
         EXPECT_EQ(Current(), c.standsOn) << c.nro;
     }
 
@@ -82,10 +83,25 @@ TEST_F(FindRange, FindExactNearestAndPartial) {
     cursor_->SetIndexPos(1);
     search = Row(0, "Mak", -1, -1);
     std::vector<uint8_t> result(cursor_->GetRecordSize());
-    EXPECT_TRUE(cursor_->Find(false, search.data(), 0, false, 3, result.data()));
+    EXPECT_TRUE(cursor_->Finder().Find(false, search.data(), 0, false, 3, result.data()));
     EXPECT_EQ(GetText(*cursor_, result.data(), 2), "Makaroni");
     search = Row(0, "Mx", -1, -1);
-    EXPECT_FALSE(cursor_->Find(false, search.data(), 0, false, 2, nullptr));
+    EXPECT_FALSE(cursor_->Finder().Find(false, search.data(), 0, false, 2, nullptr));
+}
+
+TEST_F(FindRange, CompareFindStandsOnTheNearestKeyAndSaysWhetherItIsEqual) {
+    cursor_->SetIndexPos(0);
+    struct Case {
+        int32_t nro;
+        bool equal;
+        int32_t standsOn;
+    };
+    // Past the last key it comes back onto the last record.
+    for (const Case& c : {Case{50, true, 50}, Case{-5, false, 1}, Case{1000, false, 100}}) {
+        auto search = Row(c.nro, "", -1, -1);
+        EXPECT_EQ(cursor_->Finder().CompareFind(search.data(), 0), c.equal) << c.nro;
+        EXPECT_EQ(Current(), c.standsOn) << c.nro;
+    }
 }
 
 TEST_F(FindRange, RangesCountAndBoundTheSet) {
@@ -99,7 +115,7 @@ TEST_F(FindRange, RangesCountAndBoundTheSet) {
     EXPECT_EQ(cursor_->GetRecordNumber(), 4);
     // A search below the range stands on its first record, not found.
     auto one = Row(0, "", 1, -1);
-    EXPECT_FALSE(cursor_->Find(false, one.data(), 0, false, 0, nullptr));
+    EXPECT_FALSE(cursor_->Finder().Find(false, one.data(), 0, false, 0, nullptr));
     EXPECT_EQ(Current(), 5);
 
     auto three = Row(0, "", 3, -1);
@@ -154,7 +170,7 @@ TEST_F(FindRange, ANewRangePlacesTheCurrentRecordInIt) {
             deleted = true;
             for (int32_t nro = 44; nro <= 46; ++nro) {
                 auto key = Row(nro, "", -1, -1);
-                ASSERT_TRUE(cursor_->Find(false, key.data(), 0, false, 0, nullptr));
+                ASSERT_TRUE(cursor_->Finder().Find(false, key.data(), 0, false, 0, nullptr));
                 std::vector<uint8_t> row(cursor_->GetRecordSize());
                 cursor_->GetCurrentRecord(row.data(), false);
                 cursor_->DeleteRecord(row.data());
@@ -164,7 +180,7 @@ TEST_F(FindRange, ANewRangePlacesTheCurrentRecordInIt) {
             cursor_->SetToBegin();
         } else {
             auto key = Row(c.standOn, "", -1, -1);
-            ASSERT_TRUE(cursor_->Find(false, key.data(), 0, false, 0, nullptr));
+            ASSERT_TRUE(cursor_->Finder().Find(false, key.data(), 0, false, 0, nullptr));
         }
         auto low = Row(c.low, "", -1, -1);
         auto high = Row(c.high, "", -1, -1);
@@ -197,7 +213,8 @@ TEST_F(FindRange, LocateUsesAFittingIndexOrScansAndStaysPutWhenNothingMatches) {
         {"price without an index", byPrice, Row(0, "", -1, 60), false, 0, true, 20},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(cursor_->Locate(1, c.fields, c.search.data(), c.caseInsensitive, c.partial, result.data()),
+        EXPECT_EQ(cursor_->Finder().Locate(1, c.fields, c.search.data(), c.caseInsensitive, c.partial,
+                                           result.data()),
                   c.found)
             << c.what;
         EXPECT_EQ(GetInt(*cursor_, result.data(), 1), c.nro) << c.what;
@@ -206,7 +223,7 @@ TEST_F(FindRange, LocateUsesAFittingIndexOrScansAndStaysPutWhenNothingMatches) {
         EXPECT_EQ(cursor_->GetIndexPos(), 0) << c.what;
     }
     auto none = Row(0, "", -1, 61);
-    EXPECT_FALSE(cursor_->Locate(1, byPrice, none.data(), false, 0, nullptr));
+    EXPECT_FALSE(cursor_->Finder().Locate(1, byPrice, none.data(), false, 0, nullptr));
     EXPECT_EQ(Current(), 20);
 
     // With a range on another index the scan serves, inside the range.
@@ -214,7 +231,7 @@ TEST_F(FindRange, LocateUsesAFittingIndexOrScansAndStaysPutWhenNothingMatches) {
     auto two = Row(0, "", 2, -1);
     cursor_->SetRange(false, two.data(), 0, two.data(), 0);
     auto tea = Row(0, "tee", -1, -1);
-    EXPECT_TRUE(cursor_->Locate(1, byName, tea.data(), false, 0, result.data()));
+    EXPECT_TRUE(cursor_->Finder().Locate(1, byName, tea.data(), false, 0, result.data()));
     EXPECT_EQ(GetInt(*cursor_, result.data(), 3), 2);
     EXPECT_EQ(GetText(*cursor_, result.data(), 2), "tee");
 }

@@ -13,6 +13,7 @@
 
 #include "CursorProcessSupport.h"
 #include "IndexTestSupport.h"
+#include "dbengine/cursor/TCursorFinder.h"
 #include "dbengine/cursor/TSeekCache.h"
 
 using namespace qdb;
@@ -81,7 +82,7 @@ class IndexSeek : public ::testing::TestWithParam<TIndexCompression>, protected 
         cursor.SetIndexPos(0);
         std::vector<uint8_t> row(cursor.GetRecordSize());
         SetInt(cursor, row.data(), 1, value);
-        if (!cursor.ExactFind(row.data(), row.data())) return;
+        if (!cursor.Finder().ExactFind(row.data(), row.data())) return;
         cursor.GetCurrentRecord(row.data(), true);
         cursor.DeleteRecord(row.data(), false);
         present.erase(value);

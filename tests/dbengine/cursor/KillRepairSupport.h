@@ -24,6 +24,7 @@
 #include "IndexTestSupport.h"
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TCursorCallbacks.h"
+#include "dbengine/cursor/TCursorFinder.h"
 #include "dbengine/cursor/TTableRepair.h"
 
 namespace qdb::cursortest {
@@ -120,7 +121,7 @@ inline int Writer(const std::string& path, int fd, unsigned seed, int32_t firstN
                 const size_t at = value % own.size();
                 cursor.InitRecord(search.data());
                 SetInt(cursor, search.data(), 1, own[at]);
-                if (!cursor.Find(false, search.data(), 0, false, 0, image.data())) {
+                if (!cursor.Finder().Find(false, search.data(), 0, false, 0, image.data())) {
                     Report(fd, "B ? " + std::to_string(own[at]) + " -");
                     _exit(4);
                 }

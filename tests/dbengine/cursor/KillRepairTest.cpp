@@ -5,6 +5,7 @@
 
 #include "KillRepairSupport.h"
 #include "dbengine/core/FileFaults.h"
+#include "dbengine/cursor/TCursorFinder.h"
 
 using namespace qdb;
 using namespace qdb::cursortest;
@@ -63,7 +64,7 @@ TEST(KillRepair, AWriteCutShortAtAnyOfItsFileWritesIsFinishedOrUndoneByTheNextOp
                     std::vector<uint8_t> search(cursor.GetRecordSize());
                     cursor.InitRecord(search.data());
                     SetInt(cursor, search.data(), 1, target);
-                    if (!cursor.Find(false, search.data(), 0, false, 0, image.data())) _exit(5);
+                    if (!cursor.Finder().Find(false, search.data(), 0, false, 0, image.data())) _exit(5);
                     cursor.DeleteRecord(image.data(), false);
                 }
                 SetWriteCutAfter(0);
@@ -105,7 +106,7 @@ TEST(KillRepair, AWriteCutShortAtAnyOfItsFileWritesIsFinishedOrUndoneByTheNextOp
                     std::vector<uint8_t> search(cursor.GetRecordSize());
                     cursor.InitRecord(search.data());
                     SetInt(cursor, search.data(), 1, target);
-                    ASSERT_TRUE(cursor.Find(false, search.data(), 0, false, 0, image.data()));
+                    ASSERT_TRUE(cursor.Finder().Find(false, search.data(), 0, false, 0, image.data()));
                     cursor.DeleteRecord(image.data(), false);
                 } else {
                     AppendRow(cursor, image, target, 0);

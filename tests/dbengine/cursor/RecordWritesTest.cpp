@@ -11,6 +11,7 @@
 
 #include "IndexTestSupport.h"
 #include "dbengine/core/FileFaults.h"
+#include "dbengine/cursor/TCursorFinder.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "platform/vcl/SysUtils.h"
 
@@ -55,7 +56,7 @@ class RecordWrites : public ::testing::Test, protected IndexFixture {
         cursor.SetIndexPos(0);
         auto search = Row(cursor, nro, "", 0);
         std::vector<uint8_t> record(cursor.GetRecordSize());
-        EXPECT_TRUE(cursor.Find(false, search.data(), 0, false, 0, record.data())) << nro;
+        EXPECT_TRUE(cursor.Finder().Find(false, search.data(), 0, false, 0, record.data())) << nro;
         return record;
     }
     std::vector<int32_t> Numbers(TDataCursor& cursor, uint8_t index) {

@@ -7,6 +7,7 @@
 #include "TableSuiteSupport.h"
 #include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TCursorFilters.h"
+#include "dbengine/cursor/TCursorFinder.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/error/EngineErrorCodes.h"
@@ -288,12 +289,12 @@ TEST_P(TableSuiteSearch, CursorCallsAnswerAlikeWithErrorsRecordsAndWordParameter
     cursor.SetToRecordNumber(7);
     ASSERT_EQ(cursor.GetCurrentRecord(wanted.data(), false), 0);
     cursor.SetToBegin();
-    EXPECT_TRUE(cursor.Find(false, wanted.data(), 0, false, 0, found.data()));
+    EXPECT_TRUE(cursor.Finder().Find(false, wanted.data(), 0, false, 0, found.data()));
     EXPECT_EQ(found, wanted);
     const uint16_t name = 2;
     std::fill(found.begin(), found.end(), 0);
     cursor.SetToBegin();
-    EXPECT_TRUE(cursor.Locate(1, &name, wanted.data(), false, 0, found.data()));
+    EXPECT_TRUE(cursor.Finder().Locate(1, &name, wanted.data(), false, 0, found.data()));
     EXPECT_EQ(found, wanted);
     // By number: the first secondary index.
     cursor.SetIndexPos(1);
