@@ -10,6 +10,7 @@
 #include "dbengine/components/TQDBSession.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/error/Win1252.h"
@@ -243,7 +244,7 @@ void TQDBTable::InitFieldDefs() {
     }
     InternalClearFieldDefs();
     for (uint16_t n = 1; n <= cursor->GetFieldCount(); ++n) {
-        const TFieldDefinition* field = cursor->GetFieldDefinition(n);
+        const TFieldDefinition* field = cursor->Fields().GetFieldDefinition(n);
         if (field == nullptr || field->Hidden) continue;
         const TFieldDefValues v = FieldDefinitionToFieldDef(*field);
         AddFieldDefinition(v.FieldNo, v.Name, v.DataType, v.Size, v.Required, v.DefaultValue, v.MinValue,
@@ -306,7 +307,7 @@ void TQDBTable::DecodeIndexDefinition(TDataCursor& cursor, uint8_t number) {
         } else if (fieldNo == kRecordHashFieldNo) {
             name = "RecordHash";
         } else {
-            const TFieldDefinition* field = cursor.GetFieldDefinition(fieldNo);
+            const TFieldDefinition* field = cursor.Fields().GetFieldDefinition(fieldNo);
             if (field == nullptr) continue;
             name = Win1252ToUtf8(field->Name);
         }

@@ -10,6 +10,7 @@
 #include "dbengine/cursor/TCachedUpdates.h"
 #include "dbengine/cursor/TConstantKeyRange.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
@@ -39,6 +40,7 @@ TDataCursor::TDataCursor(TDataDirectory& directory, bool noRemoteHandle)
     seekCache_ = std::make_unique<TSeekCache>(*this);
     header_ = std::make_unique<TCursorHeader>(*this);
     filters_ = std::make_unique<TCursorFilters>(*this);
+    cursorFields_ = std::make_unique<TCursorFields>(*this);
     RegisterTableFiles();
     // A cursor of a remote session has its twin on the server (request 140).
     if (directory_.Session().IsRemote())

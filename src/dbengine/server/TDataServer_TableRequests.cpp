@@ -11,6 +11,7 @@
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDelimitedTextTransfer.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
@@ -239,7 +240,8 @@ void TransferText(TBaseThread& t, bool import) {
     // file unread: it travels as a definition of field 0.
     std::vector<const TFieldDefinition*> columns;
     for (const TFieldDefinition& field : fields)
-        columns.push_back(import && field.FieldNo == 0 ? nullptr : cursor.GetFieldDefinition(field.FieldNo));
+        columns.push_back(import && field.FieldNo == 0 ? nullptr
+                                                       : cursor.Fields().GetFieldDefinition(field.FieldNo));
     if (import)
         TDelimitedTextTransfer(cursor).ImportTable(path, delimiter, columns, dateFormat, timeFormat,
                                                    decimalSeparator, headers);
