@@ -18,6 +18,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TTableAlteration.h"
 #include "dbengine/cursor/TTableOperations.h"
@@ -142,7 +143,7 @@ void BM_AlterRetype(benchmark::State& state) {
         {
             auto cursor = table.Open();
             for (uint16_t p = 1; p <= cursor->GetPhysicalFieldCount(); ++p)
-                fields.push_back(*cursor->GetPhysicalFieldDefinitionByPos(p));
+                fields.push_back(*cursor->Fields().GetPhysicalFieldDefinitionByPos(p));
             TIndexFile& index = static_cast<TTableFiles&>(cursor->GetDataTable()->Files()).Index();
             indexCount = index.GetIndexCount();
             for (uint8_t n = 0; n <= indexCount; ++n) indexes[n] = index.GetIndexDefinition(n);

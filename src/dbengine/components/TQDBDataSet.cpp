@@ -7,11 +7,12 @@
 #include "dbengine/components/TQDBEngine.h"
 #include "dbengine/components/TQDBFieldDefs.h"
 #include "dbengine/components/TQDBUpdateSQL.h"
+#include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TRemoteCursor.h"
 #include "dbengine/cursor/TSeekCache.h"
-#include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/error/Win1252.h"
@@ -171,7 +172,8 @@ void TQDBDataSet::ComputeBufferOffsets() {
     bookmarkOffset_ = recordInfoOffset_ + kRecordInfoSize;
     recordBufferSize_ = bookmarkOffset_ + uint32_t(BookmarkSize);
     engineFields_.assign(size_t(handle_->GetFieldCount()) + 1, nullptr);
-    for (uint16_t n = 1; n <= handle_->GetFieldCount(); ++n) engineFields_[n] = handle_->GetFieldDefinition(n);
+    for (uint16_t n = 1; n <= handle_->GetFieldCount(); ++n)
+        engineFields_[n] = handle_->Fields().GetFieldDefinition(n);
 }
 
 void TQDBDataSet::InternalClose() {
@@ -227,7 +229,7 @@ void TQDBDataSet::InternalInitFieldDefs() {
     std::vector<TFieldDefValues> values;
     values.reserve(handle_->GetFieldCount());
     for (uint16_t n = 1; n <= handle_->GetFieldCount(); ++n) {
-        const TFieldDefinition* field = handle_->GetFieldDefinition(n);
+        const TFieldDefinition* field = handle_->Fields().GetFieldDefinition(n);
         if (field == nullptr || field->Hidden) continue;
         values.push_back(FieldDefinitionToFieldDef(*field));
     }
@@ -275,7 +277,7 @@ void TQDBDataSet::SetFieldOrigins() {
     if (!handle_) return;
     for (TField* field : Fields()) {
         if (field->FieldKind() != fkData || field->FieldNo() < 1) continue;
-        const TFieldDefinition* def = handle_->GetFieldDefinition(uint16_t(field->FieldNo()));
+        const TFieldDefinition* def = handle_->Fields().GetFieldDefinition(uint16_t(field->FieldNo()));
         if (def != nullptr) field->Origin = Win1252ToUtf8(def->OriginName);
     }
 }

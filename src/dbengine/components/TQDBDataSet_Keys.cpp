@@ -5,6 +5,7 @@
 #include "dbengine/components/ComponentMessages.h"
 #include "dbengine/components/CursorIndexInfo.h"
 #include "dbengine/components/TQDBDataSet.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TCursorFinder.h"
 #include "dbengine/cursor/TDataCursor.h"
@@ -77,7 +78,7 @@ TField* TQDBDataSet::GetIndexField(int index) {
         name = "RecordID";
     else if (fieldNo == kRecordHashFieldNo)
         name = "RecordHash";
-    else if (const TFieldDefinition* def = handle_->GetFieldDefinition(fieldNo))
+    else if (const TFieldDefinition* def = handle_->Fields().GetFieldDefinition(fieldNo))
         name = Win1252ToUtf8(def->Name);
     DatabaseErrorFmt(SIndexFieldMissing, {name}, this);
 }
@@ -428,7 +429,7 @@ bool TQDBDataSet::LocateRecord(const std::string& keyFields, const Variant& keyV
         partialLength = uint16_t(Utf8ToWin1252(last->AsString()).size());
     std::vector<uint16_t> numbers;
     for (TField* field : fields) {
-        const int32_t number = handle_->GetPhysicalFieldNumber(Utf8ToWin1252(field->FieldName()));
+        const int32_t number = handle_->Fields().GetPhysicalFieldNumber(Utf8ToWin1252(field->FieldName()));
         if (number <= 0) DatabaseErrorFmt(SFieldNotFound, {field->FieldName()}, this);
         numbers.push_back(uint16_t(number));
     }

@@ -8,6 +8,7 @@
 #include "dbengine/components/TQDBBlobStream.h"
 #include "dbengine/components/TQDBFieldDefs.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TRecord.h"
@@ -53,10 +54,10 @@ const TFieldDefinition* TQDBRecordDataSet::Definition(int fieldNo) const {
     const uint16_t number = uint16_t(fieldNo);
     if (physical_) {
         if (number > handle_->GetPhysicalFieldCount()) return nullptr;
-        return handle_->GetPhysicalFieldDefinition(number);
+        return handle_->Fields().GetPhysicalFieldDefinition(number);
     }
     if (number > handle_->GetFieldCount()) return nullptr;
-    return handle_->GetFieldDefinition(number);
+    return handle_->Fields().GetFieldDefinition(number);
 }
 
 void TQDBRecordDataSet::InternalClearFieldDefs() {

@@ -10,6 +10,7 @@
 #include "dbengine/components/TQDBSession.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TCursorFinder.h"
 #include "dbengine/cursor/TCursorLocks.h"
 #include "dbengine/cursor/TDataCursor.h"
@@ -245,7 +246,7 @@ void TQDBTable::InitFieldDefs() {
     }
     InternalClearFieldDefs();
     for (uint16_t n = 1; n <= cursor->GetFieldCount(); ++n) {
-        const TFieldDefinition* field = cursor->GetFieldDefinition(n);
+        const TFieldDefinition* field = cursor->Fields().GetFieldDefinition(n);
         if (field == nullptr || field->Hidden) continue;
         const TFieldDefValues v = FieldDefinitionToFieldDef(*field);
         AddFieldDefinition(v.FieldNo, v.Name, v.DataType, v.Size, v.Required, v.DefaultValue, v.MinValue,
@@ -308,7 +309,7 @@ void TQDBTable::DecodeIndexDefinition(TDataCursor& cursor, uint8_t number) {
         } else if (fieldNo == kRecordHashFieldNo) {
             name = "RecordHash";
         } else {
-            const TFieldDefinition* field = cursor.GetFieldDefinition(fieldNo);
+            const TFieldDefinition* field = cursor.Fields().GetFieldDefinition(fieldNo);
             if (field == nullptr) continue;
             name = Win1252ToUtf8(field->Name);
         }

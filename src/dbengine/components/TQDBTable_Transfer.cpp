@@ -7,6 +7,7 @@
 
 #include "dbengine/components/TQDBTable.h"
 #include "dbengine/core/TDataDirectory.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDelimitedTextTransfer.h"
 #include "dbengine/cursor/TTableStream.h"
@@ -71,14 +72,14 @@ void TQDBTable::ImportTable(const std::string& fileName, char delimiter, bool re
     if (!readHeaders) {
         if (fields == nullptr) {
             for (uint16_t n = 1; n <= (*cursor).GetFieldCount() && columns.size() < kMaxTransferFields; ++n)
-                columns.push_back((*cursor).GetFieldDefinition(n));
+                columns.push_back((*cursor).Fields().GetFieldDefinition(n));
         } else {
             // A name the table lacks leaves that column of the file unread.
             for (const std::string& name : *fields) {
                 if (columns.size() >= kMaxTransferFields) break;
                 const std::string engineName = Utf8ToWin1252(name);
-                columns.push_back((*cursor).FieldExists(engineName)
-                                      ? (*cursor).GetFieldDefinitionByName(engineName)
+                columns.push_back((*cursor).Fields().FieldExists(engineName)
+                                      ? (*cursor).Fields().GetFieldDefinitionByName(engineName)
                                       : nullptr);
             }
         }
@@ -100,12 +101,12 @@ void TQDBTable::ExportTable(const std::string& fileName, char delimiter, bool wr
     std::vector<const TFieldDefinition*> columns;
     if (fields == nullptr) {
         for (uint16_t n = 1; n <= (*cursor).GetFieldCount() && columns.size() < kMaxTransferFields; ++n)
-            columns.push_back((*cursor).GetFieldDefinition(n));
+            columns.push_back((*cursor).Fields().GetFieldDefinition(n));
     } else {
         // Each listed field must exist: the lookup raises for one that does not.
         for (const std::string& name : *fields) {
             if (columns.size() >= kMaxTransferFields) break;
-            columns.push_back((*cursor).GetFieldDefinitionByName(Utf8ToWin1252(name)));
+            columns.push_back((*cursor).Fields().GetFieldDefinitionByName(Utf8ToWin1252(name)));
         }
     }
     TDelimitedTextTransfer(*cursor).ExportTable(fileName, delimiter, columns, dateFormat, timeFormat,

@@ -18,6 +18,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TCursorLocks.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TTableOperations.h"
@@ -79,7 +80,7 @@ TDataCursor* TCachedUpdates::OpenCache() {
             const uint16_t fieldCount = cursor_.GetPhysicalFieldCount();
             std::vector<TFieldDefinition> fields;
             for (uint16_t position = 1; position <= fieldCount; ++position)
-                fields.push_back(*cursor_.GetPhysicalFieldDefinitionByPos(position));
+                fields.push_back(*cursor_.Fields().GetPhysicalFieldDefinitionByPos(position));
             std::vector<TIndexDefinition> indexes(kIndexDefinitionCount);
             uint8_t kept = 0;
             for (uint8_t index = 0; index <= cursor_.GetIndexCount(); ++index) {

@@ -13,6 +13,7 @@
 
 #include "dbengine/core/FieldCompare.h"
 #include "dbengine/core/TDataEngine.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TFilterOptimizer.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
@@ -53,7 +54,7 @@ const std::vector<TConstantKeyRange::TKeySpan>& TConstantKeyRange::CurrentKeySpa
             span.type = NativeType::Bytes;
             span.size = RecordHashKeySize;
         } else {
-            const TFieldDefinition& field = *cursor_.GetPhysicalFieldDefinition(number);
+            const TFieldDefinition& field = *cursor_.Fields().GetPhysicalFieldDefinition(number);
             span.type = field.DataType;
             span.size = int32_t(GetIndexedSize(field)) + 1;
         }
@@ -77,7 +78,7 @@ bool TConstantKeyRange::EqualityKeyRange(TExpToken* comparison, uint8_t& index, 
         return false;
     index = cursor_.indexPos_;
     // The keys as the filter's bitmap takes them for an equality.
-    const TFieldDefinition& definition = *cursor_.GetPhysicalFieldDefinition(field->FieldNo);
+    const TFieldDefinition& definition = *cursor_.Fields().GetPhysicalFieldDefinition(field->FieldNo);
     std::memset(low, 0, TDataCursor::kMaxKeyBufferSize);
     std::memset(high, 0, TDataCursor::kMaxKeyBufferSize);
     PrepareDataForIndex(definition, constant->ValueBuffer.get(), low, GetIndexCaseInsensitive(),

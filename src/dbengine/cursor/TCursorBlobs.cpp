@@ -12,6 +12,7 @@
 
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataEngine.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
@@ -41,8 +42,8 @@ template <typename Action>
 void ForEachBlobField(TDataCursor& cursor, bool physical, Action action) {
     const uint16_t count = physical ? cursor.GetPhysicalFieldCount() : cursor.GetFieldCount();
     for (uint16_t position = 1; position <= count; ++position) {
-        TFieldDefinition& field = physical ? *cursor.GetPhysicalFieldDefinitionByPos(position)
-                                           : *cursor.GetFieldDefinitionByPos(position);
+        TFieldDefinition& field = physical ? *cursor.Fields().GetPhysicalFieldDefinitionByPos(position)
+                                           : *cursor.Fields().GetFieldDefinitionByPos(position);
         if (field.DataType == NativeType::Blob && !field.IsExpression) action(position, field);
     }
 }
@@ -77,8 +78,8 @@ TCursorBlobs& TCursorBlobs::Of(TDataCursor& cursor) {
 // --- Handles -----------------------------------------------------------------------------------
 
 TFieldDefinition& TCursorBlobs::BlobFieldDefinition(uint16_t field, bool physical) {
-    TFieldDefinition* definition =
-        physical ? cursor_.GetPhysicalFieldDefinition(field) : cursor_.GetFieldDefinition(field);
+    TFieldDefinition* definition = physical ? cursor_.Fields().GetPhysicalFieldDefinition(field)
+                                            : cursor_.Fields().GetFieldDefinition(field);
     if (definition->DataType != NativeType::Blob) cursor_.Raise(QDB_NOTABLOB, definition->Name);
     return *definition;
 }

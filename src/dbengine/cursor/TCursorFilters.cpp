@@ -7,6 +7,7 @@
 
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataEngine.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TFilterBitmaps.h"
 #include "dbengine/cursor/TFilterOptimizer.h"
@@ -290,9 +291,9 @@ bool TCursorFilters::VerifyFilterFieldData(void* cursor, TExpToken* token) {
     auto& self = *static_cast<TDataCursor*>(cursor);
     // A closed cursor knows no fields.
     if (!self.isOpen_) return false;
-    const int32_t number = self.GetPhysicalFieldNumber(token->FieldName);
+    const int32_t number = self.Fields().GetPhysicalFieldNumber(token->FieldName);
     if (number <= 0) return false;
-    const TFieldDefinition* field = self.GetPhysicalFieldDefinition(uint16_t(number));
+    const TFieldDefinition* field = self.Fields().GetPhysicalFieldDefinition(uint16_t(number));
     token->FieldNo = field->FieldNo;
     token->TableName.clear();
     token->DataType = field->DataType;

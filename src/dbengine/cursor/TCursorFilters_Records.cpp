@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TWordIndex.h"
@@ -39,7 +40,7 @@ std::unique_ptr<TTypedFilter> TCursorFilters::PrepareTypedFilter(TExpToken* tree
     const uint16_t count = cursor_.GetPhysicalFieldCount();
     fields.reserve(count);
     for (uint16_t position = 1; position <= count; ++position) {
-        fields.push_back(*cursor_.GetPhysicalFieldDefinition(position));
+        fields.push_back(*cursor_.Fields().GetPhysicalFieldDefinition(position));
         fields.back().FieldNo = position;
     }
     // What the typed tests do not cover is read as EvaluateFilterForRecord reads it.
@@ -49,7 +50,7 @@ std::unique_ptr<TTypedFilter> TCursorFilters::PrepareTypedFilter(TExpToken* tree
 
 bool TCursorFilters::EvaluateFilterFieldData(void* cursor, const uint8_t* record, TExpToken* token) {
     auto& self = *static_cast<TDataCursor*>(cursor);
-    const TFieldDefinition* field = self.GetPhysicalFieldDefinition(token->FieldNo);
+    const TFieldDefinition* field = self.Fields().GetPhysicalFieldDefinition(token->FieldNo);
     // An SQL source table may have claimed the token already; it answers the same way.
     if (!token->FieldSource) token->FieldSource = static_cast<TExpFieldSource*>(&self);
     if (field->DataType == NativeType::Blob) {

@@ -11,6 +11,7 @@
 #include "dbengine/cursor/TConstantKeyRange.h"
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TCursorCallbacks.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TCursorFinder.h"
 #include "dbengine/cursor/TCursorLocks.h"
@@ -50,6 +51,7 @@ TDataCursor::TDataCursor(TDataDirectory& directory, bool noRemoteHandle)
     bitmaps_ = std::make_unique<TFilterBitmaps>(*this);
     locks_ = std::make_unique<TCursorLocks>(*this);
     finder_ = std::make_unique<TCursorFinder>(*this);
+    cursorFields_ = std::make_unique<TCursorFields>(*this);
     RegisterTableFiles();
     // A cursor of a remote session has its twin on the server (request 140).
     if (directory_.Session().IsRemote()) remote_ = std::make_unique<TRemoteCursor>(*this, noRemoteHandle);

@@ -52,6 +52,7 @@ class TCachedUpdates;
 class TConstantKeyRange;
 class TCursorBlobs;
 class TCursorCallbacks;
+class TCursorFields;
 class TCursorFilters;
 class TCursorFinder;
 class TCursorLocks;
@@ -266,20 +267,8 @@ class TDataCursor : public TSafeObject,
     void VerifyBookmarkPosition(const uint8_t* bookmark, bool isBOF, bool isEOF);
     bool BookmarkVerified = true;
 
-    TFieldDefinition* GetFieldDefinition(uint16_t fieldNumber);
-    // QDB_OUTOFRANGE when nothing matches.
-    TFieldDefinition* GetFieldDefinitionByPos(uint16_t position);
-    TFieldDefinition* GetFieldDefinitionByNumber(uint16_t fieldNumber);
-    TFieldDefinition* GetFieldDefinitionByName(std::string_view name);
-    bool FieldExists(std::string_view name);
-    void UpdateFieldDefinitionByPos(uint16_t position, const TFieldDefinition& field);
-    TFieldDefinition* GetPhysicalFieldDefinition(uint16_t fieldNumber);
-    TFieldDefinition* GetPhysicalFieldDefinitionByPos(uint16_t position);
-    TFieldDefinition* GetPhysicalFieldDefinitionByNumber(uint16_t fieldNumber);
-    TFieldDefinition* GetPhysicalFieldDefinitionByName(std::string_view name);
-    int32_t GetPhysicalFieldNumber(std::string_view name);
-    void UpdatePhysicalFieldDefinitionByPos(uint16_t position, const TFieldDefinition& field);
-    TFieldDefinition* GetPhysicalFieldDefinitionForFieldName(std::string_view name);
+    // --- Field definitions and mapping (TCursorFields.h) ------------------------------
+    TCursorFields& Fields() { return *cursorFields_; }
 
     // --- Index keys and selection ----------------------------------------------------
     // Switches the active index (0 primary, 1 to 30 secondary, 31 text,
@@ -412,12 +401,6 @@ class TDataCursor : public TSafeObject,
     // taken when the count leaves 0 and released when it returns to 0.
     int32_t HeldReadLocks() const { return readLocks_; }
     int32_t HeldWriteLocks() const { return writeLocks_; }
-
-    // --- Fields after a structure change (TDataCursor_FieldMapping.cpp) ------------------
-    void ResetFieldNumbers();
-    void ResetIndexFieldNumbers(TIndexDefinition& index);
-    // Gives the open cursor its own fields; computed ones go behind the record.
-    void SetFieldMapping(uint16_t count, TFieldDefinition* definitions);
 
     // --- BLOB handles (TCursorBlobs.h) -----------------------------------------------
     TCursorBlobs& Blobs() { return *blobs_; }
@@ -612,6 +595,9 @@ class TDataCursor : public TSafeObject,
     TWriteJournal* journal_ = nullptr;
     int32_t requestedBlockCount_ = 1;
 
+    // The look-ups in the field list, made with the cursor.
+    friend class TCursorFields;
+    std::unique_ptr<TCursorFields> cursorFields_;
     std::vector<std::unique_ptr<TFieldDefinition>> fields_;
     uint32_t localeID_ = 0;
     uint16_t fieldCount_ = 0;

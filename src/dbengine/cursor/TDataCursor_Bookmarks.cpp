@@ -1,4 +1,4 @@
-// Bookmarks in physical order and the lookups of field definitions.
+// Bookmarks in physical order.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -95,79 +95,6 @@ void TDataCursor::VerifyBookmarkPosition(const uint8_t* bookmark, bool isBOF, bo
     GetBookmark(current.data());
     if (CompareBookmarks(current.data(), bookmark) != 0) SetToBookmark(bookmark, true, false);
     BookmarkVerified = true;
-}
-
-// --- Logical definitions -----------------------------------------------------------------------
-
-TFieldDefinition* TDataCursor::GetFieldDefinition(uint16_t fieldNumber) {
-    return AlterMode ? GetFieldDefinitionByNumber(fieldNumber) : GetFieldDefinitionByPos(fieldNumber);
-}
-
-TFieldDefinition* TDataCursor::GetFieldDefinitionByPos(uint16_t position) {
-    if (position < 1 || position > fields_.size()) Raise(QDB_OUTOFRANGE, std::to_string(position));
-    return fields_[position - 1u].get();
-}
-
-TFieldDefinition* TDataCursor::GetFieldDefinitionByNumber(uint16_t fieldNumber) {
-    for (auto& field : fields_)
-        if (field->FieldNo == fieldNumber) return field.get();
-    Raise(QDB_OUTOFRANGE, std::to_string(fieldNumber));
-}
-
-TFieldDefinition* TDataCursor::GetFieldDefinitionByName(std::string_view name) {
-    for (auto& field : fields_)
-        if (AnsiSameText(field->Name, name)) return field.get();
-    Raise(QDB_OUTOFRANGE, name);
-}
-
-bool TDataCursor::FieldExists(std::string_view name) {
-    for (auto& field : fields_)
-        if (AnsiSameText(field->Name, name)) return true;
-    return false;
-}
-
-void TDataCursor::UpdateFieldDefinitionByPos(uint16_t position, const TFieldDefinition& field) {
-    *GetFieldDefinitionByPos(position) = field;
-}
-
-// --- Physical definitions ----------------------------------------------------------------------
-
-TFieldDefinition* TDataCursor::GetPhysicalFieldDefinition(uint16_t fieldNumber) {
-    TFieldDefinition* field = AlterMode ? DataFile().GetFieldDefinitionByNumber(fieldNumber)
-                                        : DataFile().GetFieldDefinitionByPos(fieldNumber);
-    if (!field) Raise(QDB_OUTOFRANGE, std::to_string(fieldNumber));
-    return field;
-}
-
-TFieldDefinition* TDataCursor::GetPhysicalFieldDefinitionByPos(uint16_t position) {
-    TFieldDefinition* field = DataFile().GetFieldDefinitionByPos(position);
-    if (!field) Raise(QDB_OUTOFRANGE, std::to_string(position));
-    return field;
-}
-
-TFieldDefinition* TDataCursor::GetPhysicalFieldDefinitionByNumber(uint16_t fieldNumber) {
-    TFieldDefinition* field = DataFile().GetFieldDefinitionByNumber(fieldNumber);
-    if (!field) Raise(QDB_OUTOFRANGE, std::to_string(fieldNumber));
-    return field;
-}
-
-TFieldDefinition* TDataCursor::GetPhysicalFieldDefinitionByName(std::string_view name) {
-    TFieldDefinition* field = DataFile().GetFieldDefinitionByName(name);
-    if (!field) Raise(QDB_OUTOFRANGE, name);
-    return field;
-}
-
-int32_t TDataCursor::GetPhysicalFieldNumber(std::string_view name) {
-    return DataFile().GetFieldNumber(name);
-}
-
-void TDataCursor::UpdatePhysicalFieldDefinitionByPos(uint16_t position, const TFieldDefinition& field) {
-    DataFile().UpdateFieldDefinitionByPos(position, field);
-}
-
-TFieldDefinition* TDataCursor::GetPhysicalFieldDefinitionForFieldName(std::string_view name) {
-    const TFieldDefinition* logical = GetFieldDefinitionByName(name);
-    return logical->OriginFieldNo == 0 ? nullptr : GetPhysicalFieldDefinition(logical->OriginFieldNo);
 }
 
 }  // namespace qdb

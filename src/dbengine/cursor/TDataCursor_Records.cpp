@@ -8,6 +8,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TCursorLocks.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
@@ -60,7 +61,7 @@ void TDataCursor::SetRecordID(uint8_t* record, bool keep) {
 
 void TDataCursor::SetAutoIncFields(uint8_t* record, bool keepValues) {
     for (uint16_t position = 1; position <= GetPhysicalFieldCount(); ++position) {
-        const TFieldDefinition& field = *GetPhysicalFieldDefinitionByPos(position);
+        const TFieldDefinition& field = *Fields().GetPhysicalFieldDefinitionByPos(position);
         if (!IsAutoIncField(field)) continue;
         bool isNull;
         int32_t value = 0;
@@ -85,7 +86,7 @@ TMD5Digest TDataCursor::CalcRecordHash(const uint8_t* record) {
     uint8_t* compare = compareRecord_->Data();
     std::memset(compare, 0, size_t(compareRecord_->Size()));
     for (uint16_t position = 1; position <= GetPhysicalFieldCount(); ++position) {
-        const TFieldDefinition& field = *GetPhysicalFieldDefinitionByPos(position);
+        const TFieldDefinition& field = *Fields().GetPhysicalFieldDefinitionByPos(position);
         if (field.DataType == NativeType::Blob || field.Hidden || field.IsExpression) continue;
         std::memcpy(compare + field.Offset, record + field.Offset, size_t(field.PhysicalSize) + 1);
     }
@@ -133,7 +134,7 @@ uint16_t TDataCursor::CloneCurrentRecord(uint8_t* buffer) {
     ClearRecord(buffer);
     std::vector<uint8_t> value;
     for (uint16_t position = 1; position <= fieldCount_; ++position) {
-        const TFieldDefinition& field = *GetFieldDefinitionByPos(position);
+        const TFieldDefinition& field = *Fields().GetFieldDefinitionByPos(position);
         if (IsAutoIncField(field) || field.DataType == NativeType::Blob) continue;
         value.assign(size_t(field.PhysicalSize) + 1, 0);
         bool isNull;
@@ -146,11 +147,11 @@ uint16_t TDataCursor::CloneCurrentRecord(uint8_t* buffer) {
 // --- Field values ------------------------------------------------------------------------------
 
 void TDataCursor::GetField(uint16_t fieldNumber, const uint8_t* record, void* value, bool& isNull) {
-    InternalGetField(*GetFieldDefinition(fieldNumber), record, value, isNull);
+    InternalGetField(*Fields().GetFieldDefinition(fieldNumber), record, value, isNull);
 }
 
 void TDataCursor::GetPhysicalField(uint16_t fieldNumber, const uint8_t* record, void* value, bool& isNull) {
-    InternalGetField(*GetPhysicalFieldDefinition(fieldNumber), record, value, isNull);
+    InternalGetField(*Fields().GetPhysicalFieldDefinition(fieldNumber), record, value, isNull);
 }
 
 void TDataCursor::PutField(uint16_t fieldNumber, uint8_t* record, const void* value, bool allowComputed,
@@ -159,7 +160,7 @@ void TDataCursor::PutField(uint16_t fieldNumber, uint8_t* record, const void* va
     // outside alter mode, is found here; GetFieldDefinition answers the rest.
     const TFieldDefinition& field = !AlterMode && fieldNumber >= 1 && fieldNumber <= fields_.size()
                                         ? *fields_[fieldNumber - 1u]
-                                        : *GetFieldDefinition(fieldNumber);
+                                        : *Fields().GetFieldDefinition(fieldNumber);
     InternalPutField(field, record, value, allowComputed, isNull);
 }
 
@@ -174,7 +175,7 @@ const TFieldDefinition* TDataCursor::PlainPutField(uint16_t fieldNumber) {
 }
 
 void TDataCursor::PutPhysicalField(uint16_t fieldNumber, uint8_t* record, const void* value, bool isNull) {
-    InternalPutField(*GetPhysicalFieldDefinition(fieldNumber), record, value, false, isNull);
+    InternalPutField(*Fields().GetPhysicalFieldDefinition(fieldNumber), record, value, false, isNull);
 }
 
 void TDataCursor::InternalGetField(const TFieldDefinition& field, const uint8_t* record, void* value,

@@ -6,6 +6,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TWriteJournal.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
@@ -195,14 +196,14 @@ int32_t TDataCursor::GetLastAutoIncID() {
 }
 
 int32_t TDataCursor::GetBlobSignature(uint16_t fieldNumber, const uint8_t* record, bool physical) {
-    const TFieldDefinition* field =
-        physical ? GetPhysicalFieldDefinition(fieldNumber) : GetFieldDefinition(fieldNumber);
+    const TFieldDefinition* field = physical ? Fields().GetPhysicalFieldDefinition(fieldNumber)
+                                             : Fields().GetFieldDefinition(fieldNumber);
     return ReadInt32LE(record + field->Offset + kStorageBlobSignatureOffset);
 }
 
 void TDataCursor::PutBlobSignature(uint16_t fieldNumber, uint8_t* record, bool physical, int32_t signature) {
-    const TFieldDefinition* field =
-        physical ? GetPhysicalFieldDefinition(fieldNumber) : GetFieldDefinition(fieldNumber);
+    const TFieldDefinition* field = physical ? Fields().GetPhysicalFieldDefinition(fieldNumber)
+                                             : Fields().GetFieldDefinition(fieldNumber);
     WriteInt32LE(record + field->Offset + kStorageBlobSignatureOffset, signature);
 }
 

@@ -8,6 +8,7 @@
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
@@ -103,7 +104,7 @@ void TDataCursor::InitRecord(uint8_t* record) {
     ClearRecord(record);
     if (!hasDefaults_) return;
     for (uint16_t position = 1; position <= GetPhysicalFieldCount(); ++position) {
-        const TFieldDefinition& field = *GetPhysicalFieldDefinitionByPos(position);
+        const TFieldDefinition& field = *Fields().GetPhysicalFieldDefinitionByPos(position);
         if (field.DefaultValue.empty() || field.DataType == NativeType::Blob || field.IsExpression) continue;
         std::vector<uint8_t> value(size_t(field.PhysicalSize) + 1, 0);
         if (!ConvertText(field, field.DefaultValue, true, value)) Raise(QDB_INVALIDVCHKSTRUCT, field.Name);
@@ -113,7 +114,7 @@ void TDataCursor::InitRecord(uint8_t* record) {
 
 void TDataCursor::CheckRecordValidity(const uint8_t* record) {
     for (uint16_t position = 1; position <= GetPhysicalFieldCount(); ++position) {
-        const TFieldDefinition& field = *GetPhysicalFieldDefinitionByPos(position);
+        const TFieldDefinition& field = *Fields().GetPhysicalFieldDefinitionByPos(position);
         if (!field.Required && field.MinValue.empty() && field.MaxValue.empty()) continue;
         std::vector<uint8_t> value(size_t(field.PhysicalSize) + 1, 0);
         bool isNull;

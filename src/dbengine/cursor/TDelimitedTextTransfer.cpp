@@ -12,6 +12,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TEngineFile.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TProgressReporter.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
@@ -122,7 +123,7 @@ int32_t TDelimitedTextTransfer::ImportTable(std::string_view fileName, char deli
             lineHasValues = true;
             std::string valueText = parser.TokenAsString();
             if (headerLine) {
-                TFieldDefinition* field = cursor_.GetFieldDefinitionByName(valueText);
+                TFieldDefinition* field = cursor_.Fields().GetFieldDefinitionByName(valueText);
                 if (field == nullptr) cursor_.Raise(QDB_OUTOFRANGE, valueText);
                 headerFields.push_back(std::make_unique<TFieldDefinition>(*field));
                 columns.push_back(headerFields.back().get());

@@ -10,6 +10,7 @@
 
 #include "dbengine/core/FieldCompare.h"
 #include "dbengine/cursor/TConstantKeyRange.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TFilterBitmaps.h"
 #include "dbengine/cursor/TWordIndex.h"
@@ -58,7 +59,7 @@ bool TFilterOptimizer::ChangeToIndexForFields(uint16_t fieldNumber, bool caseIns
     if (!cursor_.isOpen_) return false;
     const TFieldDefinition* field = fieldNumber == RecordIDFieldNo || fieldNumber == RecordHashFieldNo
                                         ? nullptr
-                                        : cursor_.GetPhysicalFieldDefinition(fieldNumber);
+                                        : cursor_.Fields().GetPhysicalFieldDefinition(fieldNumber);
     const bool text = field && field->DataType == NativeType::String;
     int best = -1;
     uint16_t bestKeySize = 0;
@@ -220,7 +221,7 @@ TOptimizeLevel TFilterOptimizer::RateComparison(TExpToken* token, bool useCosts)
     bool wrapped = false;
     TExpToken* field = RatedField(token->LeftToken.get(), token->CaseInsensitive, wrapped);
     if (!field || field->FieldNo == RecordIDFieldNo || field->FieldNo == RecordHashFieldNo) return olNone;
-    const TFieldDefinition& definition = *cursor_.GetPhysicalFieldDefinition(field->FieldNo);
+    const TFieldDefinition& definition = *cursor_.Fields().GetPhysicalFieldDefinition(field->FieldNo);
     if (definition.DataType == NativeType::Blob || !ConstantFitsIndex(definition, token->RightToken.get()))
         return olNone;
     const bool compare = token->TokenType == etCOMPARE;
@@ -247,7 +248,7 @@ TOptimizeLevel TFilterOptimizer::RateExtended(TExpToken* token, bool useCosts) {
     bool wrapped = false;
     TExpToken* field = RatedField(token->GetArgumentExpToken(0), token->CaseInsensitive, wrapped);
     if (!field || field->FieldNo == RecordIDFieldNo || field->FieldNo == RecordHashFieldNo) return olNone;
-    const TFieldDefinition& definition = *cursor_.GetPhysicalFieldDefinition(field->FieldNo);
+    const TFieldDefinition& definition = *cursor_.Fields().GetPhysicalFieldDefinition(field->FieldNo);
     if (definition.DataType == NativeType::Blob) return olNone;
     for (int32_t n = 1; n < token->GetArgumentCount(); ++n)
         if (!ConstantFitsIndex(definition, token->GetArgumentExpToken(n))) return olNone;
@@ -268,7 +269,7 @@ TOptimizeLevel TFilterOptimizer::RateExtended(TExpToken* token, bool useCosts) {
 int32_t TFilterOptimizer::GetOptimizationCount(TExpOperator op, TExpToken* field, uint16_t partialLength,
                                                TExpToken* constant) {
     if (cursor_.IndexFile().GetIndexDefinition(cursor_.indexPos_).NoKeyStatistics) return 0;
-    const TFieldDefinition& definition = *cursor_.GetPhysicalFieldDefinition(field->FieldNo);
+    const TFieldDefinition& definition = *cursor_.Fields().GetPhysicalFieldDefinition(field->FieldNo);
     const uint8_t type = definition.DataType;
     const bool text = type == NativeType::String;
     const uint16_t keySize = GetIndexedSize(definition);

@@ -7,6 +7,7 @@
 
 #include "dbengine/core/FieldCompare.h"
 #include "dbengine/cursor/TConstantKeyRange.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TFilter.h"
@@ -196,7 +197,7 @@ void TFilter::TakeOutside(TRecordsBitmap& bitmap, uint8_t type, uint16_t keySize
 
 void TFilter::BuildIndexedBitmap(TRecordsBitmap& bitmap, TExpOperator op, TExpToken* field,
                                  TExpToken* constant, uint16_t partialLength) {
-    const TFieldDefinition& definition = *Cursor.GetPhysicalFieldDefinition(field->FieldNo);
+    const TFieldDefinition& definition = *Cursor.Fields().GetPhysicalFieldDefinition(field->FieldNo);
     const uint8_t type = definition.DataType;
     const bool text = type == NativeType::String;
     const uint16_t keySize = GetIndexedSize(definition);
@@ -248,7 +249,7 @@ void TFilter::BuildPrefixBitmap(TRecordsBitmap& bitmap, TExpOperator op, uint8_t
 
 void TFilter::BuildIndexedRangeBitmap(TRecordsBitmap& bitmap, TExpOperator op, TExpToken* field,
                                       TExpToken* lower, TExpToken* upper) {
-    const TFieldDefinition& definition = *Cursor.GetPhysicalFieldDefinition(field->FieldNo);
+    const TFieldDefinition& definition = *Cursor.Fields().GetPhysicalFieldDefinition(field->FieldNo);
     const uint8_t type = definition.DataType;
     const uint16_t keySize = GetIndexedSize(definition);
     const bool caseInsensitive = Cursor.KeyRange().GetIndexCaseInsensitive();

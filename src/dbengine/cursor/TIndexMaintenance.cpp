@@ -20,6 +20,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
@@ -213,7 +214,7 @@ void TIndexMaintenance::RemoveDuplicateRecord(int32_t number,
         cursor_.Blobs().FreeAllBlobs(false, true);
         cursor_.Blobs().CopyBlobBlocks(image.data(), slot->Data(), true);
         for (uint16_t p = 1; p <= cursor_.GetPhysicalFieldCount(); ++p) {
-            const TFieldDefinition& field = *cursor_.GetPhysicalFieldDefinitionByPos(p);
+            const TFieldDefinition& field = *cursor_.Fields().GetPhysicalFieldDefinitionByPos(p);
             if (field.DataType == NativeType::Blob) slot->Data()[field.Offset] = FieldIsNull;
         }
     }

@@ -5,6 +5,7 @@
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TRecordBlocks.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
@@ -37,11 +38,12 @@ static void StorePackedFields(TDataCursor& cursor, const uint8_t* values, size_t
                               const std::vector<std::vector<uint8_t>>& blobContents, uint8_t* record,
                               bool newRecord) {
     size_t total = 0;
-    for (uint16_t i = 1; i <= cursor.GetFieldCount(); ++i) total += EntrySize(*cursor.GetFieldDefinition(i));
+    for (uint16_t i = 1; i <= cursor.GetFieldCount(); ++i)
+        total += EntrySize(*cursor.Fields().GetFieldDefinition(i));
     if (total != valuesSize) cursor.CheckError(QDB_INVALIDBLOBLEN, {});
     size_t at = 0;
     for (uint16_t i = 1; i <= cursor.GetFieldCount(); ++i) {
-        const TFieldDefinition& field = *cursor.GetFieldDefinition(i);
+        const TFieldDefinition& field = *cursor.Fields().GetFieldDefinition(i);
         const uint8_t* entry = values + at;
         at += EntrySize(field);
         if (field.IsExpression) continue;

@@ -10,6 +10,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TRemoteCursor.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
@@ -223,7 +224,7 @@ void TRemoteCursorForwarder::PackRemoteFieldSlots(const uint8_t* values, size_t 
     TDataSession& s = RemoteRequests().Session();
     size_t at = 0;
     for (uint16_t i = 1; i <= cursor_.fieldCount_; ++i) {
-        const TFieldDefinition& field = *cursor_.GetFieldDefinition(i);
+        const TFieldDefinition& field = *cursor_.Fields().GetFieldDefinition(i);
         const size_t size =
             field.DataType == NativeType::Blob ? kBlobSlotSize : size_t(field.PhysicalSize) + 1;
         if (at + size > valuesSize) cursor_.Raise(QDB_OUTOFRANGE, field.Name);

@@ -11,10 +11,11 @@
 #include <cstring>
 #include <memory>
 
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TRecordWriter.h"
-#include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
@@ -87,7 +88,7 @@ void TResultAppender::FindHashRuns() {
     hashRuns_.clear();
     const bool whole = cursor.GetBlobFieldCount() == 0 && !cursor.IsResultSet;
     for (uint16_t position = 1; !whole && position <= cursor.GetPhysicalFieldCount(); ++position) {
-        const TFieldDefinition& field = *cursor.GetPhysicalFieldDefinitionByPos(position);
+        const TFieldDefinition& field = *cursor.Fields().GetPhysicalFieldDefinitionByPos(position);
         if (field.DataType == NativeType::Blob || field.Hidden || field.IsExpression) continue;
         const uint16_t length = uint16_t(field.PhysicalSize + 1);
         if (!hashRuns_.empty() && hashRuns_.back().first + hashRuns_.back().second == field.Offset)

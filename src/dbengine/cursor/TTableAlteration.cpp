@@ -23,6 +23,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TCursorCallbacks.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
@@ -159,7 +160,7 @@ qdb::TDataLossReport TTableAlteration::AlterTable(
                            fieldCount != cursor_.GetPhysicalFieldCount();
         for (uint16_t p = 1; !restructure && p <= fieldCount; ++p)
             restructure = TTableStructureVerifier::FieldDefinitionHasChanged(
-                *cursor_.GetPhysicalFieldDefinitionByPos(p), fields[p - 1]);
+                *cursor_.Fields().GetPhysicalFieldDefinitionByPos(p), fields[p - 1]);
         // The primary index and the text index are rebuilt through the record
         // writes; secondary indexes alone over the records where they stand.
         bool indexRoad = false;
@@ -197,7 +198,7 @@ qdb::TDataLossReport TTableAlteration::AlterTable(
 
 void TTableAlteration::AlterHeaderOnly(TAlterState& state) {
     for (uint16_t p = 1; p <= state.FieldCount; ++p)
-        cursor_.UpdatePhysicalFieldDefinitionByPos(p, state.Fields[p - 1]);
+        cursor_.Fields().UpdatePhysicalFieldDefinitionByPos(p, state.Fields[p - 1]);
     for (uint8_t n = 0; n <= state.IndexCount; ++n)
         TTableOperations(cursor_).UpdateIndexDefinition(n, state.Indexes[n]);
     TTableOperations(cursor_).UpdateDataHeader(
@@ -323,7 +324,7 @@ void TTableAlteration::AlterRestructure(TAlterState& state) {
     const uint16_t currentCount = cursor_.GetPhysicalFieldCount();
     state.Targets.assign(size_t(currentCount) + 1, 0);
     for (uint16_t p = 1; p <= currentCount; ++p) {
-        const uint16_t number = cursor_.GetPhysicalFieldDefinitionByPos(p)->FieldNo;
+        const uint16_t number = cursor_.Fields().GetPhysicalFieldDefinitionByPos(p)->FieldNo;
         for (uint16_t q = 1; q <= state.FieldCount; ++q)
             if (state.Fields[q - 1].FieldNo == number) {
                 state.Targets[p] = q;
@@ -391,7 +392,7 @@ void TTableAlteration::AlterRestructure(TAlterState& state) {
             dropTemporary();
             return;
         }
-        target.ResetFieldNumbers();
+        target.Fields().ResetFieldNumbers();
         if (target.GetLastAutoIncID() < state.LastAutoIncValue)
             target.Header().SetLastAutoIncID(state.LastAutoIncValue);
         target.Header().SetLastRecordID(lastRecordID);
@@ -415,7 +416,7 @@ void TTableAlteration::CarryAlteredRecord(TAlterState& state, TDataCursor& targe
     target.InitRecord(buffer);
     bool carried = true;
     for (uint16_t p = 1; p <= cursor_.GetPhysicalFieldCount() && carried; ++p) {
-        const TFieldDefinition& from = *cursor_.GetPhysicalFieldDefinitionByPos(p);
+        const TFieldDefinition& from = *cursor_.Fields().GetPhysicalFieldDefinitionByPos(p);
         const bool isNull = image[from.Offset] == FieldIsNull;
         const uint16_t q = state.Targets[p];
         if (q == 0) {
@@ -425,7 +426,7 @@ void TTableAlteration::CarryAlteredRecord(TAlterState& state, TDataCursor& targe
                                      QDB_INVALIDFLDTYPE);
             continue;
         }
-        const TFieldDefinition& to = *target.GetPhysicalFieldDefinitionByPos(q);
+        const TFieldDefinition& to = *target.Fields().GetPhysicalFieldDefinitionByPos(q);
         if (isNull) {
             target.InternalPutField(to, buffer, nullptr, false, true);
             continue;

@@ -18,6 +18,7 @@
 #include "dbengine/core/TEngineFile.h"
 #include "dbengine/core/TableFileNames.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TProgressReporter.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
@@ -107,8 +108,8 @@ void TTableAlteration::CarryRecordAsIs(const uint8_t* source, uint16_t fieldCoun
     std::vector<uint8_t> content;
     target.InitRecord(buffer);
     for (uint16_t position = 1; position <= fieldCount; ++position) {
-        const TFieldDefinition& from = *cursor_.GetFieldDefinitionByPos(position);
-        const TFieldDefinition& to = *target.GetPhysicalFieldDefinitionByPos(position);
+        const TFieldDefinition& from = *cursor_.Fields().GetFieldDefinitionByPos(position);
+        const TFieldDefinition& to = *target.Fields().GetPhysicalFieldDefinitionByPos(position);
         if (image[from.Offset] == FieldIsNull) {
             target.InternalPutField(to, buffer, nullptr, false, true);
             continue;
@@ -162,7 +163,7 @@ int32_t TTableAlteration::OptimizeTable(std::string_view indexName, bool noBacku
 
         TDefinitionCopies copies;
         for (uint16_t p = 1; p <= cursor_.GetPhysicalFieldCount(); ++p)
-            copies.Fields.push_back(*cursor_.GetPhysicalFieldDefinitionByPos(p));
+            copies.Fields.push_back(*cursor_.Fields().GetPhysicalFieldDefinitionByPos(p));
         CopyIndexDefinitions(cursor_, cursor_.IndexFile(), copies);
         cursor_.Words().LoadParams();
 
@@ -263,7 +264,7 @@ void TTableAlteration::CopyTable(std::string_view destination, std::string_view 
     // Fields: every field but the internal result columns, which stand last.
     TDefinitionCopies copies;
     for (uint16_t p = 1; p <= cursor_.GetFieldCount(); ++p) {
-        TFieldDefinition field = *cursor_.GetFieldDefinitionByPos(p);
+        TFieldDefinition field = *cursor_.Fields().GetFieldDefinitionByPos(p);
         if (field.Hidden) break;
         field.IsExpression = false;
         field.Expression = nullptr;

@@ -16,6 +16,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TCachedUpdates.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TProgressReporter.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
@@ -99,7 +100,7 @@ void TTableStream::SaveToStream(std::vector<uint8_t>& stream, uint8_t mode, bool
         return TRemoteCursorForwarder(cursor_).RemoteSaveToStream(stream, mode, hasProgressHandler);
     const uint16_t fieldCount = cursor_.GetFieldCount();
     std::vector<const TFieldDefinition*> fields;
-    for (uint16_t n = 1; n <= fieldCount; ++n) fields.push_back(cursor_.GetFieldDefinition(n));
+    for (uint16_t n = 1; n <= fieldCount; ++n) fields.push_back(cursor_.Fields().GetFieldDefinition(n));
 
     PutBytes(stream, cursor_.Engine().SignatureDigest.data(), 16);
     PutI64(stream, kStreamVersion);
@@ -218,7 +219,7 @@ void TTableStream::LoadFromStream(const uint8_t* data, size_t size, uint8_t mode
         const size_t nameLength = size_t(in.Take(1, true));
         if (!in.Has(nameLength)) fail("Invalid field definitions in stream data");
         field.Name.assign(reinterpret_cast<const char*>(in.Take(nameLength)), nameLength);
-        field.Target = cursor_.GetFieldDefinitionByName(field.Name);
+        field.Target = cursor_.Fields().GetFieldDefinitionByName(field.Name);
         if (field.Target == nullptr) cursor_.Raise(QDB_OUTOFRANGE, field.Name);
     }
     if (in.Left() == 0) {

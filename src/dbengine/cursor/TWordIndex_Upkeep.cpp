@@ -16,6 +16,7 @@
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TIndexDiagnostics.h"
 #include "dbengine/cursor/TIndexNavigator.h"
@@ -67,7 +68,7 @@ std::vector<const TFieldDefinition*> TWordIndex::IndexedFields() {
     for (size_t k = 0; k < kMaxTextIndexFields && k < TIndexDefinition::MaxKeyFields; ++k) {
         const uint16_t number = text.FieldNumbers[k];
         if (number == 0) break;
-        const TFieldDefinition* field = cursor_.GetPhysicalFieldDefinitionByNumber(number);
+        const TFieldDefinition* field = cursor_.Fields().GetPhysicalFieldDefinitionByNumber(number);
         // Other types may stand in the list; they are not indexed.
         if (field && IsIndexableField(*field)) fields.push_back(field);
     }
@@ -285,7 +286,7 @@ void TWordIndex::BuildSearchBitmap(TRecordsBitmap& bitmap, uint16_t fieldNumber,
     TLocaleStringList search;
     CreateWordsList(cursor_.GetTableName(), fieldName, true, false, search, text, length);
     bitmap.ClearBits();
-    const TFieldDefinition* field = cursor_.GetPhysicalFieldDefinitionByNumber(fieldNumber);
+    const TFieldDefinition* field = cursor_.Fields().GetPhysicalFieldDefinitionByNumber(fieldNumber);
     if (!field) return;
     TRecordsBitmap work;
     bool first = true;

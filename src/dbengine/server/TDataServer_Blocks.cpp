@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dbengine/core/RemoteRequestCodes.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TRecordBlocks.h"
 #include "dbengine/error/EngineErrorCodes.h"
@@ -67,7 +68,7 @@ std::vector<uint8_t> UnpackValueSlots(TWireCodec& codec, TDataCursor& cursor,
                                       std::vector<std::vector<uint8_t>>& blobs) {
     std::vector<uint8_t> values;
     for (uint16_t i = 1; i <= cursor.GetFieldCount(); ++i) {
-        const TFieldDefinition& field = *cursor.GetFieldDefinition(i);
+        const TFieldDefinition& field = *cursor.Fields().GetFieldDefinition(i);
         if (field.DataType != NativeType::Blob) {
             const std::vector<uint8_t> slot = UnpackExact(codec, size_t(field.PhysicalSize) + 1);
             values.insert(values.end(), slot.begin(), slot.end());

@@ -23,6 +23,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TRemoteLink.h"
 #include "dbengine/core/TServerObject.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/error/TErrorReporter.h"
 #include "dbengine/server/ServerRequestSupport.h"
@@ -147,7 +148,7 @@ void PackResultSetFields(TBaseThread& t, TDataCursor& cursor) {
     uint8_t image[kDefinitionSize];
     std::vector<uint8_t> packed;
     for (uint16_t i = 1; i <= count; ++i) {
-        const TFieldDefinition* field = cursor.GetFieldDefinitionByPos(i);
+        const TFieldDefinition* field = cursor.Fields().GetFieldDefinitionByPos(i);
         if (field == nullptr) Invalid();
         field->WriteTo(image);
         codec.Pack(image, kDefinitionSize);

@@ -12,6 +12,7 @@
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TCursorCallbacks.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDelimitedTextTransfer.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
@@ -240,7 +241,8 @@ void TransferText(TBaseThread& t, bool import) {
     // file unread: it travels as a definition of field 0.
     std::vector<const TFieldDefinition*> columns;
     for (const TFieldDefinition& field : fields)
-        columns.push_back(import && field.FieldNo == 0 ? nullptr : cursor.GetFieldDefinition(field.FieldNo));
+        columns.push_back(import && field.FieldNo == 0 ? nullptr
+                                                       : cursor.Fields().GetFieldDefinition(field.FieldNo));
     if (import)
         TDelimitedTextTransfer(cursor).ImportTable(path, delimiter, columns, dateFormat, timeFormat,
                                                    decimalSeparator, headers);

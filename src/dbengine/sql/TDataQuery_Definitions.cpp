@@ -2,6 +2,7 @@
 // and index definitions that execution hands to the cursor.
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
@@ -135,7 +136,7 @@ void TDataQuery::PrepareCreateIndexQuery() {
     cursor->OpenCursor();
     std::vector<const TFieldDefinition*> fields;
     for (uint16_t position = 1; position <= cursor->GetFieldCount(); ++position)
-        fields.push_back(cursor->GetFieldDefinitionByPos(position));
+        fields.push_back(cursor->Fields().GetFieldDefinitionByPos(position));
     auto index = std::make_unique<TIndexDefinition>();
     FillIndexDefinition(*index, *CreateIndexes.front(), fields);
     IndexDefinitions.push_back(std::move(index));
@@ -286,7 +287,7 @@ void TDataQuery::PrepareAlterTableQuery() {
     FieldDefinitions.push_back(nullptr);
     uint16_t highest = 0;
     for (uint16_t position = 1; position <= cursor->GetFieldCount(); ++position) {
-        const TFieldDefinition* field = cursor->GetFieldDefinitionByPos(position);
+        const TFieldDefinition* field = cursor->Fields().GetFieldDefinitionByPos(position);
         FieldDefinitions.push_back(std::make_unique<TFieldDefinition>(*field));
         highest = std::max(highest, field->FieldNo);
     }

@@ -14,6 +14,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TTableReadScope.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TCursorLocks.h"
 #include "dbengine/cursor/TDataCursor.h"
@@ -316,7 +317,7 @@ void TDataQuery::AddAllUpdateFields(TSourceTable& table, int32_t line, int32_t c
     const uint16_t count = cursor.GetPhysicalFieldCount();
     size_t at = insertAt_;
     for (uint16_t no = 1; no <= count; ++no) {
-        const TFieldDefinition* definition = cursor.GetFieldDefinitionByNumber(no);
+        const TFieldDefinition* definition = cursor.Fields().GetFieldDefinitionByNumber(no);
         if (definition == nullptr || definition->Hidden) continue;
         auto field = std::make_unique<TUpdateField>(*this);
         field->FieldName = definition->Name;
@@ -368,7 +369,7 @@ void TDataQuery::VerifyUpdateFields(bool allowAll) {
         }
         no = table->FindField(field.FieldName);
         const TFieldDefinition* definition =
-            no == 0 ? nullptr : table->Cursor->GetFieldDefinitionByNumber(no);
+            no == 0 ? nullptr : table->Cursor->Fields().GetFieldDefinitionByNumber(no);
         if (definition == nullptr) Verifier().ExpectedTokenTypesError(token, columnKinds);
         field.SourceTable = table;
         field.TableName = table->AliasName;
@@ -633,7 +634,7 @@ void TDataQuery::ProcessSubSelectUpdateValues() {
                     continue;
                 TDataCursor& cursor = *table->Cursor;
                 for (uint16_t no = 1; no <= cursor.GetPhysicalFieldCount(); ++no) {
-                    const TFieldDefinition* definition = cursor.GetFieldDefinitionByNumber(no);
+                    const TFieldDefinition* definition = cursor.Fields().GetFieldDefinitionByNumber(no);
                     if (definition == nullptr || definition->Hidden) continue;
                     TExpToken* token = NewToken();
                     token->TokenType = etFIELD;

@@ -18,6 +18,7 @@
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/TCursorCallbacks.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDelimitedTextTransfer.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
@@ -271,7 +272,7 @@ void TDataQuery::ExecuteTextTransferQuery(bool exporting) {
         if (ColumnList->size() > kMaxTextColumns)
             ExecuteError("More than " + std::to_string(kMaxTextColumns) + " columns given");
         for (const std::string& name : *ColumnList) {
-            const TFieldDefinition* field = cursor->GetFieldDefinitionByName(name);
+            const TFieldDefinition* field = cursor->Fields().GetFieldDefinitionByName(name);
             if (field == nullptr)
                 GetEngine()->RaiseError(QDB_OUTOFRANGE, {}, {},
                                         GetDataDirectory()->GetProperDataDirectoryName(),
@@ -280,7 +281,7 @@ void TDataQuery::ExecuteTextTransferQuery(bool exporting) {
         }
     } else {
         for (uint16_t n = 1; n <= cursor->GetFieldCount(); ++n)
-            columns.push_back(cursor->GetFieldDefinition(n));
+            columns.push_back(cursor->Fields().GetFieldDefinition(n));
     }
     // Resolved again: a link may have changed since the statement was prepared.
     const std::string fileName = ConfinedFileName();

@@ -10,6 +10,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TCursorFinder.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TTableOperations.h"
@@ -189,7 +190,7 @@ std::string TDataQuery::GetUniqueResultName(std::string_view sourceName, std::st
 void TDataQuery::AddAllResultFields(TSourceTable& table, size_t& position, int32_t line, int32_t column) {
     TDataCursor& cursor = *table.Cursor;
     for (uint16_t pos = 1; pos <= cursor.GetFieldCount(); ++pos) {
-        const TFieldDefinition* definition = cursor.GetFieldDefinitionByPos(pos);
+        const TFieldDefinition* definition = cursor.Fields().GetFieldDefinitionByPos(pos);
         if (definition == nullptr || definition->Hidden) continue;
         auto field = std::make_unique<TResultField>(*this);
         field->SourceTable = &table;
@@ -348,7 +349,7 @@ void TDataQuery::VerifyResultFields() {
                                       : FindSourceTableForField(field.CorrelationName, "*", no, true);
             if (table == nullptr) verifier.ExpectedTokenTypesError(expression, MakeTokenTypeSet({etFIELD}));
             field.SourceTable = table;
-            const TFieldDefinition* first = table->Cursor->GetFieldDefinitionByPos(1);
+            const TFieldDefinition* first = table->Cursor->Fields().GetFieldDefinitionByPos(1);
             field.SourceFieldNo = first != nullptr ? first->FieldNo : 1;
             field.ResultName = GetUniqueResultName("*", requested, field, field.Calculation);
             continue;
@@ -544,7 +545,8 @@ void TDataQuery::CheckForLiveOrderBy() {
                  std::none_of(index.FieldDescending.begin(), index.FieldDescending.begin() + index.FieldCount,
                               [](bool d) { return d; }));
             if (!ImplicitOrderBy && descending != wanted.FieldDescending[i]) match = false;
-            const TFieldDefinition* definition = cursor.GetFieldDefinitionByNumber(wanted.FieldNumbers[i]);
+            const TFieldDefinition* definition =
+                cursor.Fields().GetFieldDefinitionByNumber(wanted.FieldNumbers[i]);
             if (definition != nullptr && definition->DataType == NativeType::String) strings = true;
         }
         if (match && strings && index.CaseInsensitive != wanted.CaseInsensitive) match = false;
@@ -590,7 +592,7 @@ void TDataQuery::SetupLiveMapping() {
     for (auto& field : ResultFields) {
         TFieldDefinition definition;
         if (!field->Expression && field->Calculation == rcNone) {
-            const TFieldDefinition* source = cursor.GetFieldDefinitionByNumber(field->SourceFieldNo);
+            const TFieldDefinition* source = cursor.Fields().GetFieldDefinitionByNumber(field->SourceFieldNo);
             if (source != nullptr) definition = *source;
             definition.OriginName =
                 (master.TableName + "." + definition.Name).substr(0, TFieldDefinition::OriginLength);
@@ -616,7 +618,7 @@ void TDataQuery::SetupLiveMapping() {
         definition.Name = field->ResultName.substr(0, TFieldDefinition::NameLength);
         definitions.push_back(std::move(definition));
     }
-    cursor.SetFieldMapping(uint16_t(definitions.size()), definitions.data());
+    cursor.Fields().SetFieldMapping(uint16_t(definitions.size()), definitions.data());
 }
 
 // --- The result table --------------------------------------------------------------------------
@@ -725,7 +727,7 @@ void TDataQuery::CreateResultTable() {
                     std::max<int32_t>(blobBlockSize, int32_t(table->Cursor->Header().GetBlobBlockSize()));
             const bool plain = !field->Expression && field->Calculation == rcNone && table != nullptr;
             const TFieldDefinition* source =
-                plain ? table->Cursor->GetFieldDefinitionByNumber(field->SourceFieldNo) : nullptr;
+                plain ? table->Cursor->Fields().GetFieldDefinitionByNumber(field->SourceFieldNo) : nullptr;
             if (source != nullptr) {
                 d = *source;
                 cleared(d);
@@ -869,7 +871,7 @@ bool TDataQuery::EvaluateResultFieldData(void* query, const uint8_t* record, TEx
     auto& self = *static_cast<TDataQuery*>(query);
     TDataCursor* cursor = self.ResultCursor;
     if (cursor == nullptr || record == nullptr) return false;
-    const TFieldDefinition* field = cursor->GetFieldDefinitionByNumber(token->FieldNo);
+    const TFieldDefinition* field = cursor->Fields().GetFieldDefinitionByNumber(token->FieldNo);
     if (field == nullptr) return false;
     uint8_t* row = const_cast<uint8_t*>(record);
     if (field->DataType == NativeType::Blob) {

@@ -16,6 +16,7 @@
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TCursorFinder.h"
 #include "dbengine/cursor/TDataCursor.h"
@@ -303,7 +304,8 @@ void TDataQuery::PopulateResultRecord(uint8_t* record, const std::vector<bool>* 
             result.PutField(fieldNo, record, &one);
             continue;
         }
-        const TFieldDefinition* source = table->Cursor->GetFieldDefinitionByNumber(field->SourceFieldNo);
+        const TFieldDefinition* source =
+            table->Cursor->Fields().GetFieldDefinitionByNumber(field->SourceFieldNo);
         if (source == nullptr) continue;
         if (outside) {
             result.PutField(fieldNo, record, nullptr);
@@ -516,7 +518,7 @@ class TAggregateFold {
 
     static const TFieldDefinition* Plain(TDataCursor& result, uint16_t no) {
         const TFieldDefinition* plain = result.PlainPutField(no);
-        if (plain == nullptr || result.GetFieldDefinition(no) != plain) return nullptr;
+        if (plain == nullptr || result.Fields().GetFieldDefinition(no) != plain) return nullptr;
         return plain;
     }
 
@@ -560,8 +562,8 @@ class TAggregateFold {
             return true;
         }
         TDataCursor& cursor = *table->Cursor;
-        const TFieldDefinition* source = cursor.GetFieldDefinitionByNumber(field.SourceFieldNo);
-        if (source == nullptr || cursor.GetFieldDefinition(source->FieldNo) != source ||
+        const TFieldDefinition* source = cursor.Fields().GetFieldDefinitionByNumber(field.SourceFieldNo);
+        if (source == nullptr || cursor.Fields().GetFieldDefinition(source->FieldNo) != source ||
             IsSourcePseudoField(*source) || source->IsExpression)
             return false;
         column.from = source->Offset;
@@ -676,9 +678,9 @@ void TDataQuery::GroupRecords(const uint8_t* row, uint8_t* group, const std::vec
             continue;
         }
         // The value's own bytes and what reading it as its type may touch.
-        const size_t used = std::min(
-            rowValue.size(),
-            size_t(std::max<int>({result.GetFieldDefinition(no)->PhysicalSize, field->ResultSize, 16})) + 1);
+        const int physicalSize = result.Fields().GetFieldDefinition(no)->PhysicalSize;
+        const size_t used =
+            std::min(rowValue.size(), size_t(std::max<int>({physicalSize, field->ResultSize, 16})) + 1);
         std::memset(rowValue.data(), 0, used);
         std::memset(groupValue.data(), 0, used);
         result.GetField(no, rowRecord, rowValue.data(), rowNull);
@@ -875,7 +877,7 @@ TResultField* TDataQuery::TopIntegerColumn() const {
             !field->SourceTable->Cursor)
             return nullptr;
         const TFieldDefinition* source =
-            field->SourceTable->Cursor->GetFieldDefinitionByNumber(field->SourceFieldNo);
+            field->SourceTable->Cursor->Fields().GetFieldDefinitionByNumber(field->SourceFieldNo);
         return source != nullptr && source->DataType == NativeType::Integer ? field.get() : nullptr;
     }
     return nullptr;
@@ -1113,7 +1115,7 @@ bool TDataQuery::ExecuteGroupedSelectQuery() {
     });
     std::vector<std::pair<uint16_t, uint16_t>> keyParts;
     for (auto& item : GroupByFields) {
-        const TFieldDefinition* definition = result.GetFieldDefinitionByNumber(item->ColumnNo);
+        const TFieldDefinition* definition = result.Fields().GetFieldDefinitionByNumber(item->ColumnNo);
         keyParts.emplace_back(definition->Offset, uint16_t(definition->PhysicalSize + 1));
     }
     std::unordered_map<std::string, size_t> groupOf;
@@ -1345,8 +1347,8 @@ void TDataQuery::ExecuteMerge() {
                         result.PutField(to, row.data(), nullptr);
                         continue;
                     }
-                    const TFieldDefinition* fromDef = source.GetFieldDefinitionByNumber(from);
-                    const TFieldDefinition* toDef = result.GetFieldDefinitionByNumber(to);
+                    const TFieldDefinition* fromDef = source.Fields().GetFieldDefinitionByNumber(from);
+                    const TFieldDefinition* toDef = result.Fields().GetFieldDefinitionByNumber(to);
                     if (fromDef != nullptr && toDef != nullptr &&
                         (fromDef->DataType != toDef->DataType || fromDef->Size != toDef->Size)) {
                         if (!ConvertExpression(fromDef->DataType, fromDef->PhysicalSize, fromDef->Scale,
@@ -1432,7 +1434,7 @@ int32_t TDataQuery::FilterSubSelect(TExpToken* predicate) {
             break;
         }
     if (value == nullptr || column == nullptr) return 0;
-    const TFieldDefinition* definition = cursor->GetFieldDefinitionByNumber(column->ResultFieldNo);
+    const TFieldDefinition* definition = cursor->Fields().GetFieldDefinitionByNumber(column->ResultFieldNo);
     if (definition == nullptr) return 0;
     auto* field = new TExpToken();
     field->TokenType = etFIELD;

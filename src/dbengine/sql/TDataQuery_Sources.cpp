@@ -4,6 +4,7 @@
 
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/sql/TDataQuery.h"
@@ -158,7 +159,7 @@ bool TDataQuery::BindSourceField(TExpToken* token) {
     uint16_t fieldNo = 0;
     TSourceTable* table = FindSourceTableForField(token->TableName, token->FieldName, fieldNo, false);
     if (table == nullptr) return false;
-    const TFieldDefinition* field = table->Cursor->GetPhysicalFieldDefinitionByNumber(fieldNo);
+    const TFieldDefinition* field = table->Cursor->Fields().GetPhysicalFieldDefinitionByNumber(fieldNo);
     if (field == nullptr) return false;
     token->FieldNo = fieldNo;
     token->TableName = table->AliasName;
@@ -192,7 +193,7 @@ bool TDataQuery::EvaluateExpressionFieldData(void* query, const uint8_t* /*recor
         }
     if (table == nullptr) table = self.FindSourceTable(token->TableName);
     if (table == nullptr || table->RecordBuffer.empty()) return false;
-    const TFieldDefinition* field = table->Cursor->GetFieldDefinitionByNumber(token->FieldNo);
+    const TFieldDefinition* field = table->Cursor->Fields().GetFieldDefinitionByNumber(token->FieldNo);
     if (field == nullptr) return false;
     // Past the end of a left outer join the target's fields read as blank.
     if (table->EOF_ || table->BOF) {
@@ -285,8 +286,8 @@ void TDataQuery::PrepareTypedTempScan() {
     std::vector<TFieldDefinition> fields;
     fields.reserve(cursor.GetFieldCount());
     for (uint16_t position = 1; position <= cursor.GetFieldCount(); ++position) {
-        const TFieldDefinition* field = cursor.GetFieldDefinitionByPos(position);
-        if (field != nullptr && cursor.GetFieldDefinitionByNumber(field->FieldNo) == field)
+        const TFieldDefinition* field = cursor.Fields().GetFieldDefinitionByPos(position);
+        if (field != nullptr && cursor.Fields().GetFieldDefinitionByNumber(field->FieldNo) == field)
             fields.push_back(*field);
     }
     tempScanTyped_ = TTypedFilter::PrepareWithFallback(TempScanTokens.get(), fields, uint32_t(LocaleID),

@@ -10,6 +10,7 @@
 
 #include "dbengine/core/FieldCompare.h"
 #include "dbengine/cursor/TConstantKeyRange.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TFilterOptimizer.h"
@@ -106,7 +107,7 @@ bool TJoin::CollectSeekBindings(TExpToken* token) {
         }
     if (table == nullptr) table = query.FindSourceTable(source->TableName);
     if (table == nullptr || table == TargetTable || !table->Cursor) return false;
-    const TFieldDefinition* definition = table->Cursor->GetFieldDefinitionByNumber(source->FieldNo);
+    const TFieldDefinition* definition = table->Cursor->Fields().GetFieldDefinitionByNumber(source->FieldNo);
     if (definition == nullptr || definition->DataType == NativeType::Blob) return false;
     if (source->DataType != NativeType::String && source->DataType != token->DataType) return false;
     seekBindings_.push_back({token, source, table, definition});
@@ -169,7 +170,7 @@ bool TJoin::SelectSeekIndex(TSeekPadding& key, const TExpToken& term) {
     key.selected = false;
     const uint16_t fieldNo = term.LeftToken->FieldNo;
     if (!TFilterOptimizer(cursor).ChangeToIndexForFields(fieldNo, term.CaseInsensitive, false)) return false;
-    key.definition = cursor.GetPhysicalFieldDefinition(fieldNo);
+    key.definition = cursor.Fields().GetPhysicalFieldDefinition(fieldNo);
     if (key.definition == nullptr) return false;
     key.selected = true;
     key.selectedIndex = cursor.GetIndexPos();

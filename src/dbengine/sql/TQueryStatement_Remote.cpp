@@ -10,6 +10,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TRemoteLink.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TRemoteCursor.h"
 #include "dbengine/cursor/TRemoteCursorRequests.h"
@@ -50,9 +51,9 @@ double UnpackRemoteDouble(TDataSession& session) {
 // server's query bound it to its source table.
 bool BindResultTableField(void* cursor, TExpToken* token) {
     auto& table = *static_cast<TDataCursor*>(cursor);
-    const int32_t number = table.GetPhysicalFieldNumber(token->FieldName);
+    const int32_t number = table.Fields().GetPhysicalFieldNumber(token->FieldName);
     if (number <= 0) return false;
-    const TFieldDefinition* field = table.GetPhysicalFieldDefinition(uint16_t(number));
+    const TFieldDefinition* field = table.Fields().GetPhysicalFieldDefinition(uint16_t(number));
     token->FieldNo = field->FieldNo;
     token->TableName.clear();
     token->DataType = field->DataType;
@@ -86,9 +87,9 @@ bool IsTableField(TDataCursor& cursor, const TFieldDefinition& field) {
                stored.SubType == field.SubType && stored.PhysicalSize == field.PhysicalSize;
     };
     if (field.FieldNo == RecordIDFieldNo || field.FieldNo == RecordHashFieldNo)
-        return same(*cursor.GetPhysicalFieldDefinitionByNumber(field.FieldNo));
+        return same(*cursor.Fields().GetPhysicalFieldDefinitionByNumber(field.FieldNo));
     for (uint16_t position = 1; position <= cursor.GetPhysicalFieldCount(); ++position)
-        if (same(*cursor.GetPhysicalFieldDefinitionByPos(position))) return true;
+        if (same(*cursor.Fields().GetPhysicalFieldDefinitionByPos(position))) return true;
     return false;
 }
 
@@ -385,7 +386,7 @@ void TQueryStatement::UnpackResultSetFields(TDataCursor& cursor) {
         ReplyDamaged(session);
     }
     remoteExpressions_.insert(remoteExpressions_.end(), roots.begin(), roots.end());
-    cursor.SetFieldMapping(count, fields.data());
+    cursor.Fields().SetFieldMapping(count, fields.data());
 }
 
 TDataCursor* TQueryStatement::ResetRemoteResultTable() {

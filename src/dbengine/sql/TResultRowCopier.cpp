@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/sql/TDataQuery.h"
 #include "dbengine/sql/TSourceTable.h"
@@ -36,12 +37,12 @@ TResultRowCopier::TResultRowCopier(TDataQuery& query, const std::vector<bool>* o
         rest_[fieldNo] = true;
         if (field->Calculation != rcNone || field->CountStar) continue;
         TDataCursor& cursor = *table->Cursor;
-        const TFieldDefinition* source = cursor.GetFieldDefinitionByNumber(field->SourceFieldNo);
+        const TFieldDefinition* source = cursor.Fields().GetFieldDefinitionByNumber(field->SourceFieldNo);
         if (source == nullptr || source->DataType != field->ResultType || !CopiedAsRead(source->DataType))
             continue;
         // The definitions that reading and storing the field by number take.
-        const TFieldDefinition& read = *cursor.GetFieldDefinition(source->FieldNo);
-        const TFieldDefinition& stored = *result.GetFieldDefinition(fieldNo);
+        const TFieldDefinition& read = *cursor.Fields().GetFieldDefinition(source->FieldNo);
+        const TFieldDefinition& stored = *result.Fields().GetFieldDefinition(fieldNo);
         if (&read != source || IsRecordPseudoField(read) || IsRecordPseudoField(stored) ||
             stored.IsExpression || stored.DataType != read.DataType ||
             stored.PhysicalSize != read.PhysicalSize)

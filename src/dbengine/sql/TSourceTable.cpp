@@ -2,6 +2,7 @@
 
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TSeekCache.h"
 #include "dbengine/error/EngineErrorCodes.h"
@@ -113,7 +114,7 @@ uint16_t TSourceTable::FindField(std::string_view name) const {
     if (!Cursor || name.empty()) return 0;
     // The table's own fields, also while a live result shows the select list.
     for (uint16_t position = 1; position <= Cursor->GetPhysicalFieldCount(); ++position) {
-        const TFieldDefinition* field = Cursor->GetPhysicalFieldDefinitionByPos(position);
+        const TFieldDefinition* field = Cursor->Fields().GetPhysicalFieldDefinitionByPos(position);
         if (field != nullptr && AnsiSameText(field->Name, name)) return field->FieldNo;
     }
     return 0;

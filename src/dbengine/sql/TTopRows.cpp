@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/sql/TDataQuery.h"
 #include "dbengine/sql/TSourceTable.h"
@@ -51,15 +52,16 @@ TTopRows::TTopRows(TDataQuery& query, const std::vector<bool>& keyColumns)
     byNumbers_ = true;
     for (const auto& item : query.OrderByFields) {
         const TResultField* field = ResultFieldOf(query, item->ColumnNo);
-        const TFieldDefinition* stored = result_.GetFieldDefinition(item->ColumnNo);
+        const TFieldDefinition* stored = result_.Fields().GetFieldDefinition(item->ColumnNo);
         TSourceTable* table = field != nullptr ? field->SourceTable : nullptr;
         if (table == nullptr || !table->Cursor || stored == nullptr || !IsFourByteInteger(*stored)) {
             byNumbers_ = false;
             break;
         }
-        const TFieldDefinition* source = table->Cursor->GetFieldDefinitionByNumber(field->SourceFieldNo);
+        const TFieldDefinition* source =
+            table->Cursor->Fields().GetFieldDefinitionByNumber(field->SourceFieldNo);
         // The definition reading the field by number takes, as the row copier checks.
-        if (source == nullptr || table->Cursor->GetFieldDefinition(source->FieldNo) != source ||
+        if (source == nullptr || table->Cursor->Fields().GetFieldDefinition(source->FieldNo) != source ||
             !IsFourByteInteger(*source) || field->ResultType != NativeType::Integer) {
             byNumbers_ = false;
             break;

@@ -11,6 +11,7 @@
 #include "IndexTestSupport.h"
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TCursorCallbacks.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TCursorFinder.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TTableAlteration.h"
@@ -65,7 +66,7 @@ class AlterTable : public ::testing::Test, protected IndexFixture {
         auto cursor = Open("tuote", true);
         Structure s;
         for (uint16_t p = 1; p <= cursor->GetPhysicalFieldCount(); ++p)
-            s.Fields.push_back(*cursor->GetPhysicalFieldDefinitionByPos(p));
+            s.Fields.push_back(*cursor->Fields().GetPhysicalFieldDefinitionByPos(p));
         TIndexFile& index = FilesOf(*cursor).Index();
         s.IndexCount = index.GetIndexCount();
         for (uint8_t n = 0; n <= s.IndexCount; ++n) s.Indexes[n] = index.GetIndexDefinition(n);
@@ -104,7 +105,7 @@ class AlterTable : public ::testing::Test, protected IndexFixture {
             std::map<std::string, std::string> values;
             values["#id"] = std::to_string(GetRecordID(row.data()));
             for (uint16_t p = 1; p <= cursor->GetFieldCount(); ++p) {
-                const TFieldDefinition& f = *cursor->GetFieldDefinitionByPos(p);
+                const TFieldDefinition& f = *cursor->Fields().GetFieldDefinitionByPos(p);
                 bool isNull = false;
                 cursor->GetField(f.FieldNo, row.data(), nullptr, isNull);
                 if (isNull) {
@@ -189,8 +190,8 @@ TEST_F(AlterTable, AddsDropsRetypesAndReordersFieldsKeepingRecordsIDsAndIndexes)
         EXPECT_EQ(after[i].count("MUISTIO"), 0u);
     }
     auto cursor = Open("tuote", true);
-    EXPECT_EQ(cursor->GetFieldDefinitionByPos(1)->DataType, NativeType::Integer);
-    EXPECT_EQ(cursor->GetFieldDefinitionByPos(2)->FieldNo, 2);
+    EXPECT_EQ(cursor->Fields().GetFieldDefinitionByPos(1)->DataType, NativeType::Integer);
+    EXPECT_EQ(cursor->Fields().GetFieldDefinitionByPos(2)->FieldNo, 2);
     // The index follows its field to its new position, and finds by it.
     cursor->SetIndexName("Nimi");
     EXPECT_EQ(FilesOf(*cursor).Index().GetIndexDefinition(1).FieldNumbers[0], 2);

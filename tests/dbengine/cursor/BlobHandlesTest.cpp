@@ -8,6 +8,7 @@
 
 #include "CursorTestSupport.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorFields.h"
 
 using namespace qdb;
 using namespace qdb::cursortest;
@@ -65,7 +66,7 @@ class BlobHandles : public ::testing::Test, protected EngineFixture {
         return value;
     }
     static int32_t FirstBlock(const std::vector<uint8_t>& image, TDataCursor& cursor) {
-        return ReadInt32LE(image.data() + cursor.GetFieldDefinition(kBlobField)->Offset + 1);
+        return ReadInt32LE(image.data() + cursor.Fields().GetFieldDefinition(kBlobField)->Offset + 1);
     }
     std::string BlobFile() { return dir_.File("liite.blb"); }
     static size_t BlockAt(int32_t number) { return 512 + size_t(number - 1) * kBlockSize; }
@@ -246,7 +247,7 @@ TEST_F(BlobHandles, HandlesCountTheirOpensAndFreeTheLast) {
     EXPECT_EQ(ErrorOf([&] { cursor->Blobs().FreeBlob(kBlobField, image.data(), false); }),
               QDB_INVALIDBLOBHANDLE);
     // A negative value that is no open handle.
-    WriteInt32LE(image.data() + cursor->GetFieldDefinition(kBlobField)->Offset + 1, -12345);
+    WriteInt32LE(image.data() + cursor->Fields().GetFieldDefinition(kBlobField)->Offset + 1, -12345);
     EXPECT_EQ(ErrorOf([&] { cursor->Blobs().OpenBlob(kBlobField, image.data(), true, false, false, 1); }),
               QDB_INVALIDBLOBOFFSET);
 }
@@ -267,7 +268,7 @@ TEST_F(BlobHandles, WritesOnlyThroughReadWriteOpens) {
     EXPECT_EQ(cursor->Blobs().GetBlob(kBlobField, image.data(), 0, value.data(), 100, false), 13);
     EXPECT_EQ(value, (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 8, 9}));
     EXPECT_EQ(cursor->Blobs().GetBlob(kBlobField, image.data(), 13, value.data(), 1, false), 0);
-    const size_t flag = cursor->GetFieldDefinition(kBlobField)->Offset;
+    const size_t flag = cursor->Fields().GetFieldDefinition(kBlobField)->Offset;
     EXPECT_EQ(image[flag], FieldHasValue);
     cursor->Blobs().TruncateBlob(kBlobField, image.data(), 0, false);
     EXPECT_EQ(image[flag], FieldIsNull);
@@ -303,8 +304,8 @@ TEST_F(BlobHandles, RewrittenRecordIsReadAgainFromItsSlot) {
     Save(*cursor, fresh);
     TRecord* record = nullptr;
     ASSERT_TRUE(cursor->GetRecord(1, false, kDirectionNone, record, false));
-    std::memcpy(record->Data() + cursor->GetFieldDefinition(kBlobField)->Offset,
-                fresh.data() + cursor->GetFieldDefinition(kBlobField)->Offset, 9);
+    std::memcpy(record->Data() + cursor->Fields().GetFieldDefinition(kBlobField)->Offset,
+                fresh.data() + cursor->Fields().GetFieldDefinition(kBlobField)->Offset, 9);
     record->Dirty = true;
     cursor->PutRecord(record);
     cursor->FlushBuffers(true, false, true, false, true);

@@ -9,6 +9,7 @@
 #include "CursorTestSupport.h"
 #include "dbengine/cursor/PhysicalReadAhead.h"
 #include "dbengine/cursor/TCursorCallbacks.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TCursorLocks.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TRecordBlocks.h"
@@ -195,7 +196,7 @@ TEST_F(DataCursor, EveryNativeTypeRoundTripsThroughTheRecordAndTheFile) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.field.Name);
             const uint16_t n = c.field.FieldNo;
-            const TFieldDefinition& field = *cursor->GetFieldDefinitionByPos(n);
+            const TFieldDefinition& field = *cursor->Fields().GetFieldDefinitionByPos(n);
             std::vector<uint8_t> out(field.PhysicalSize, 0xEE);
             bool isNull = false;
             cursor->PutField(n, image.data(), nullptr);
@@ -253,10 +254,10 @@ TEST_F(DataCursor, StringAndBooleanValuesAreNormalisedWhenStored) {
     EXPECT_STREQ(out, "ab");
     EXPECT_EQ(ErrorOf([&] { cursor->PutField(5, image.data(), "x"); }), QDB_OUTOFRANGE);
     // Names without regard to case; the pseudo fields only among the table's own.
-    EXPECT_EQ(cursor->GetFieldDefinitionByName("t")->FieldNo, 1);
-    EXPECT_FALSE(cursor->FieldExists("RecordID"));
-    EXPECT_EQ(ErrorOf([&] { cursor->GetFieldDefinitionByName("RecordID"); }), QDB_OUTOFRANGE);
-    EXPECT_EQ(cursor->GetPhysicalFieldDefinitionByName("recordid")->FieldNo, RecordIDFieldNo);
+    EXPECT_EQ(cursor->Fields().GetFieldDefinitionByName("t")->FieldNo, 1);
+    EXPECT_FALSE(cursor->Fields().FieldExists("RecordID"));
+    EXPECT_EQ(ErrorOf([&] { cursor->Fields().GetFieldDefinitionByName("RecordID"); }), QDB_OUTOFRANGE);
+    EXPECT_EQ(cursor->Fields().GetPhysicalFieldDefinitionByName("recordid")->FieldNo, RecordIDFieldNo);
     // Pseudo fields are never written.
     const int32_t id = 77;
     cursor->PutPhysicalField(RecordIDFieldNo, image.data(), &id);

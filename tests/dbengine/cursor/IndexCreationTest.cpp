@@ -9,6 +9,7 @@
 #include "IndexTestSupport.h"
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TCursorCallbacks.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
 
 using namespace qdb;
@@ -178,7 +179,7 @@ TEST_F(IndexCreation, ARemovedDuplicateKeepsItsEmptiedBlobChainForTheSlot) {
     // The freed slot still points at its chain, which now holds nothing.
     TRecord* slot = nullptr;
     ASSERT_TRUE(cursor->GetRecord(2, false, kDirectionNone, slot, false));
-    const int32_t first = ReadInt32LE(slot->Data() + cursor->GetFieldDefinition(2)->Offset + 1);
+    const int32_t first = ReadInt32LE(slot->Data() + cursor->Fields().GetFieldDefinition(2)->Offset + 1);
     cursor->PutRecord(slot);
     ASSERT_GT(first, 0);
     TBlock* block = nullptr;

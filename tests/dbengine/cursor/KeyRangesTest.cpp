@@ -7,6 +7,7 @@
 #include "FilterTestSupport.h"
 #include "dbengine/core/FieldCompare.h"
 #include "dbengine/cursor/TConstantKeyRange.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TFilterOptimizer.h"
 
 using namespace qdb;
@@ -28,7 +29,7 @@ class KeyRanges : public ::testing::Test, protected FilterFixture {
         Key key(TDataCursor::kMaxKeyBufferSize, 0);
         uint8_t raw[4];
         std::memcpy(raw, &value, 4);
-        PrepareDataForIndex(*cursor->GetPhysicalFieldDefinition(1), raw, key.data(), false, 0);
+        PrepareDataForIndex(*cursor->Fields().GetPhysicalFieldDefinition(1), raw, key.data(), false, 0);
         key[0] = 1;
         return key;
     }
@@ -77,8 +78,8 @@ TEST_F(KeyRanges, PrefixOfATextIsPaddedWithTheCollationsEnds) {
     ASSERT_TRUE(TFilterOptimizer(*cursor).ChangeToIndexForFields(2, false, false));
     Key key(TDataCursor::kMaxKeyBufferSize, 0);
     const char smith[11] = "Smith";
-    PrepareDataForIndex(*cursor->GetPhysicalFieldDefinition(2), reinterpret_cast<const uint8_t*>(smith),
-                        key.data(), false, 0);
+    PrepareDataForIndex(*cursor->Fields().GetPhysicalFieldDefinition(2),
+                        reinterpret_cast<const uint8_t*>(smith), key.data(), false, 0);
     key[0] = 1;
     const auto [low, high] = Range(eoEQ, key, NativeType::String, 11, 3, false);
     EXPECT_EQ(std::string(low.begin() + 1, low.begin() + 4), "Smi");

@@ -14,6 +14,7 @@
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TCursorCallbacks.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TFilter.h"
 #include "dbengine/cursor/TTableRepair.h"
@@ -63,8 +64,8 @@ class RepairTable : public ::testing::Test, protected IndexFixture {
             cursor->AppendRecord(image.data(), false);
         }
         recordSize_ = cursor->GetRecordSize();
-        nimiOffset_ = cursor->GetFieldDefinition(2)->Offset;
-        memoOffset_ = cursor->GetFieldDefinition(kRepairMemo)->Offset;
+        nimiOffset_ = cursor->Fields().GetFieldDefinition(2)->Offset;
+        memoOffset_ = cursor->Fields().GetFieldDefinition(kRepairMemo)->Offset;
         fieldCount_ = cursor->GetFieldCount();
         cursor->CloseCursor();
     }
@@ -441,7 +442,7 @@ TEST_F(RepairWordIndex, ASoundWordIndexVerifiesAndSurvivesAForcedRebuild) {
 TEST_F(RepairWordIndex, AMissingWordKeyIsFoundAndTheIndexRebuilt) {
     {
         auto cursor = Open("varasto", true);
-        const TFieldDefinition* memo = cursor->GetPhysicalFieldDefinitionByNumber(kRepairMemo);
+        const TFieldDefinition* memo = cursor->Fields().GetPhysicalFieldDefinitionByNumber(kRepairMemo);
         ASSERT_NE(memo, nullptr);
         cursor->Words().RemoveKeyValues(*memo, 5, "sana5");
         cursor->FlushBuffers(true, false, false, true, false);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CursorTestSupport.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TTableStructureVerifier.h"
 
 using namespace qdb;
@@ -246,16 +247,16 @@ TEST_F(StructureVerification, FieldMappingPlacesComputedFieldsBehindTheRecord) {
     cursor.SetTableName("kartta");
     cursor.OpenCursor();
     const uint16_t stored = cursor.GetRecordSize();
-    std::vector<TFieldDefinition> mapping{*cursor.GetPhysicalFieldDefinitionByPos(2),
+    std::vector<TFieldDefinition> mapping{*cursor.Fields().GetPhysicalFieldDefinitionByPos(2),
                                           Field(3, "TUPLA", NativeType::Integer)};
     mapping[1].IsExpression = true;
-    cursor.SetFieldMapping(2, mapping.data());
+    cursor.Fields().SetFieldMapping(2, mapping.data());
     EXPECT_EQ(cursor.GetFieldCount(), 2);
     EXPECT_TRUE(cursor.HasComputedFields());
-    EXPECT_EQ(cursor.GetFieldDefinitionByPos(2)->Offset, stored);
+    EXPECT_EQ(cursor.Fields().GetFieldDefinitionByPos(2)->Offset, stored);
     EXPECT_EQ(cursor.GetRecordSize(), stored + 5);
     mapping[0].Name = "RecordID";
-    EXPECT_EQ(ErrorOf([&] { cursor.SetFieldMapping(2, mapping.data()); }), QDB_INVALIDFIELDNAME);
+    EXPECT_EQ(ErrorOf([&] { cursor.Fields().SetFieldMapping(2, mapping.data()); }), QDB_INVALIDFIELDNAME);
 }
 
 }  // namespace
@@ -302,9 +303,9 @@ TEST_F(StructureVerification, RenumberingFollowsFieldPositions) {
               }),
               QDB_OUTOFRANGE);
 
-    cursor.ResetFieldNumbers();
-    EXPECT_EQ(cursor.GetPhysicalFieldDefinitionByPos(1)->FieldNo, 1);
-    EXPECT_EQ(cursor.GetPhysicalFieldDefinitionByPos(2)->FieldNo, 2);
+    cursor.Fields().ResetFieldNumbers();
+    EXPECT_EQ(cursor.Fields().GetPhysicalFieldDefinitionByPos(1)->FieldNo, 1);
+    EXPECT_EQ(cursor.Fields().GetPhysicalFieldDefinitionByPos(2)->FieldNo, 2);
     const TIndexDefinition& renumbered =
         static_cast<TTableFiles&>(cursor.GetDataTable()->Files()).Index().GetIndexDefinition(1);
     EXPECT_EQ(renumbered.FieldNumbers[0], 2);

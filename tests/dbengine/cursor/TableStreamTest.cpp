@@ -7,6 +7,7 @@
 
 #include "IndexTestSupport.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TTableStream.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TRecord.h"
@@ -100,7 +101,7 @@ class TableStream : public ::testing::Test, protected IndexFixture {
                 row.append(reinterpret_cast<const char*>(hash.data()), hash.size());
             }
             for (uint16_t n = 1; n <= cursor.GetFieldCount(); ++n) {
-                const TFieldDefinition& field = *cursor.GetFieldDefinition(n);
+                const TFieldDefinition& field = *cursor.Fields().GetFieldDefinition(n);
                 bool isNull = false;
                 cursor.GetField(n, r.data(), nullptr, isNull);
                 row += "|" + field.Name + "=";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "IndexTestSupport.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDelimitedTextTransfer.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/error/EngineErrorCodes.h"
@@ -30,7 +31,8 @@ class TextTransfer : public ::testing::Test, protected IndexFixture {
     }
     std::vector<const TFieldDefinition*> Columns(TDataCursor& cursor) {
         std::vector<const TFieldDefinition*> columns;
-        for (const char* name : {"NRO", "NIMI", "SUMMA", "PVM"}) columns.push_back(cursor.GetFieldDefinitionByName(name));
+        for (const char* name : {"NRO", "NIMI", "SUMMA", "PVM"})
+            columns.push_back(cursor.Fields().GetFieldDefinitionByName(name));
         return columns;
     }
     void Row(TDataCursor& cursor, int32_t nro, const char* nimi, const double* summa, int32_t day) {
@@ -149,7 +151,9 @@ TEST_F(TextTransfer, ImportErrors) {
         const std::string name = "bad" + std::to_string(n++) + ".txt";
         Write(name, c.text);
         std::vector<const TFieldDefinition*> columns;
-        if (!c.headers) columns = {target->GetFieldDefinitionByName("NRO"), target->GetFieldDefinitionByName("NIMI")};
+        if (!c.headers)
+            columns = {target->Fields().GetFieldDefinitionByName("NRO"),
+                       target->Fields().GetFieldDefinitionByName("NIMI")};
         if (!c.headers && std::string(c.text).find("01.01") != std::string::npos) columns = Columns(*target);
         EXPECT_EQ(ErrorCode([&] {
                       TDelimitedTextTransfer(*target).ImportTable(Path(name), ',', columns, "dd.mm.yyyy",
@@ -247,8 +251,8 @@ TEST_F(TextTransfer, FileLongerThanTheBufferIsReadInBlocks) {
     for (int n = 1; n <= 3000; ++n) text += std::to_string(n) + ",\"rivi numero " + std::to_string(n) + "\"\r\n";
     ASSERT_GT(text.size(), 65536u);
     Write("long.txt", text + "x,y\r\n");
-    std::vector<const TFieldDefinition*> columns = {target->GetFieldDefinitionByName("NRO"),
-                                                    target->GetFieldDefinitionByName("NIMI")};
+    std::vector<const TFieldDefinition*> columns = {target->Fields().GetFieldDefinitionByName("NRO"),
+                                                    target->Fields().GetFieldDefinitionByName("NIMI")};
     EXPECT_EQ(ErrorCode([&] {
                   TDelimitedTextTransfer(*target).ImportTable(Path("long.txt"), ',', columns, "", "", '.',
                                                               false);
@@ -289,8 +293,8 @@ TEST_F(TextTransfer, ImportErrorEventRetriesAreCapped) {
         TTableOperations(*target).EmptyTable();
         gImportAnswer = c.answer;
         gImportErrorCalls = 0;
-        const std::vector<const TFieldDefinition*> columns{target->GetFieldDefinitionByName("NRO"),
-                                                           target->GetFieldDefinitionByName("NIMI")};
+        const std::vector<const TFieldDefinition*> columns{target->Fields().GetFieldDefinitionByName("NRO"),
+                                                           target->Fields().GetFieldDefinitionByName("NIMI")};
         EXPECT_EQ(ErrorCode([&] {
                       TDelimitedTextTransfer(*target).ImportTable(Path("dup.txt"), ',', columns, "", "", '.',
                                                                   false);

@@ -16,6 +16,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TCachedUpdates.h"
 #include "dbengine/cursor/TCursorCallbacks.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDelimitedTextTransfer.h"
 #include "dbengine/cursor/TTableAlteration.h"
@@ -122,8 +123,8 @@ class CursorMaintenanceSuite : public ::testing::TestWithParam<bool> {
         cursor.Exclusive = true;
         cursor.OpenCursor();
         std::vector<uint8_t> record(cursor.GetRecordSize());
-        const TFieldDefinition& number = *cursor.GetFieldDefinition(1);
-        const TFieldDefinition& name = *cursor.GetFieldDefinition(2);
+        const TFieldDefinition& number = *cursor.Fields().GetFieldDefinition(1);
+        const TFieldDefinition& name = *cursor.Fields().GetFieldDefinition(2);
         for (int32_t n = 1; n <= kRows; ++n) {
             cursor.InitRecord(record.data());
             cursor.PutField(number.FieldNo, record.data(), &n);
@@ -219,8 +220,8 @@ TEST_P(CursorMaintenanceSuite, ExportedTextImportsBackIntoTheEmptiedTable) {
     auto cursor = Cursor("asiakas");
     cursor->OpenCursor();
     TTableStream(*cursor).LoadFromStream(stream.data(), stream.size(), 0);
-    std::vector<const TFieldDefinition*> columns = {cursor->GetFieldDefinition(1),
-                                                    cursor->GetFieldDefinition(2)};
+    std::vector<const TFieldDefinition*> columns = {cursor->Fields().GetFieldDefinition(1),
+                                                    cursor->Fields().GetFieldDefinition(2)};
     TDelimitedTextTransfer(*cursor).ExportTable(FileName("vienti.txt"), ';', columns, "dd.mm.yyyy",
                                                 "hh:nn:ss", ',', true);
     ASSERT_TRUE(std::filesystem::exists(dir.File("sales/vienti.txt")));
@@ -299,7 +300,7 @@ TEST_P(CursorMaintenanceSuite, AppliedCachedUpdatesPutARowChangedMeanwhileToTheC
     auto base = Cursor("asiakas", false);
     base->OpenCursor();
     TTableStream(*base).LoadFromStream(stream.data(), stream.size(), 0);
-    const uint16_t nameField = base->GetFieldDefinitionByName("NIMI")->FieldNo;
+    const uint16_t nameField = base->Fields().GetFieldDefinitionByName("NIMI")->FieldNo;
     auto rename = [&](TDataCursor& cursor, const std::string& text) {
         std::vector<uint8_t> record(cursor.GetRecordSize());
         cursor.SetToBegin();

@@ -23,6 +23,7 @@
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TServerObject.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TRemoteCursorRequests.h"
 #include "dbengine/error/EQDBEngineError.h"
 #include "dbengine/server/TDataServer.h"
@@ -226,8 +227,8 @@ TEST_F(RemoteQueryTest, ASelectResultIsARemoteCursorOnTheServersResult) {
         Exec("Work", "INSERT INTO T VALUES (" + std::to_string(i) + ", 'Nimi " + std::to_string(i) + "')");
     auto rows = [](TDataCursor& result) {
         std::vector<uint8_t> record(result.GetRecordSize());
-        const TFieldDefinition& id = *result.GetFieldDefinitionByPos(1);
-        const TFieldDefinition& name = *result.GetFieldDefinitionByPos(2);
+        const TFieldDefinition& id = *result.Fields().GetFieldDefinitionByPos(1);
+        const TFieldDefinition& name = *result.Fields().GetFieldDefinitionByPos(2);
         EXPECT_EQ(name.Name, "NAME");
         std::vector<std::pair<int, std::string>> got;
         result.SetToBegin();

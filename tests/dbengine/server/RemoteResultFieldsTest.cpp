@@ -19,6 +19,7 @@
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TRemoteLink.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/server/TDataServer.h"
 #include "dbengine/server/TRemoteSessionLink.h"
@@ -256,8 +257,8 @@ TEST_F(RemoteResultFieldsTest, AComputedFieldThatVerifiesAgainstTheTableIsMapped
     TDataCursor* result = statement.GetResultTable();
     ASSERT_NE(result, nullptr);
     ASSERT_EQ(result->GetFieldCount(), 3);
-    EXPECT_EQ(result->GetFieldDefinitionByPos(2)->Name, "NAME");
-    const TFieldDefinition& computed = *result->GetFieldDefinitionByPos(3);
+    EXPECT_EQ(result->Fields().GetFieldDefinitionByPos(2)->Name, "NAME");
+    const TFieldDefinition& computed = *result->Fields().GetFieldDefinitionByPos(3);
     ASSERT_TRUE(computed.IsExpression);
     ASSERT_NE(computed.Expression, nullptr);
     // Bound to the table's field as a tree typed here would be; its value lives

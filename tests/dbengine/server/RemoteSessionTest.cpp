@@ -20,6 +20,7 @@
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TRemoteCursorRequests.h"
 #include "dbengine/error/EQDBEngineError.h"
@@ -388,7 +389,7 @@ TEST_F(RemoteSessionTest, RowsAppendedRemotelyInATransactionAreInTheFilesAfterTh
         std::vector<uint8_t> record(cursor.GetRecordSize());
         cursor.SetToBegin();
         ASSERT_EQ(cursor.GetNextRecord(record.data()), 0);
-        EXPECT_EQ(ReadInt32LE(record.data() + cursor.GetFieldDefinition(1)->Offset + 1), 1);
+        EXPECT_EQ(ReadInt32LE(record.data() + cursor.Fields().GetFieldDefinition(1)->Offset + 1), 1);
         cursor.CloseCursor();
     }
     local->CloseDataDirectory(directory, true);

@@ -5,6 +5,7 @@
 #include "RemoteCursorSupport.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/sql/SqlStatementRights.h"
 #include "dbengine/sql/TQueryStatement.h"
@@ -65,7 +66,7 @@ TEST_F(RemoteServerTest, AServerSessionsStatementsAskForTheirRights) {
         table.SetTableName("asiakas");
         table.OpenCursor();
         EXPECT_EQ(table.GetRecordCount(), 2);
-        EXPECT_EQ(table.GetFieldDefinitionByPos(1)->OriginDatabase, "Sales");
+        EXPECT_EQ(table.Fields().GetFieldDefinitionByPos(1)->OriginDatabase, "Sales");
         table.CloseCursor();
     }
     engineSession.CloseDataDirectory(directory, false);

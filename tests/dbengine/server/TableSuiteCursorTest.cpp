@@ -10,6 +10,7 @@
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TCursorLocks.h"
 #include "dbengine/cursor/TFilter.h"
@@ -145,12 +146,12 @@ TEST_P(TableSuiteCursor, BlockWritesAddAndUpdateFromFieldValues) {
         uint8_t number[4];
         WriteInt32LE(number, id);
         v.insert(v.end(), number, number + 4);
-        std::vector<uint8_t> text(cursor->GetFieldDefinition(2)->PhysicalSize, 0);
+        std::vector<uint8_t> text(cursor->Fields().GetFieldDefinition(2)->PhysicalSize, 0);
         std::memcpy(text.data(), name.data(), name.size());
         v.push_back(1);
         v.insert(v.end(), text.begin(), text.end());
         v.push_back(0);
-        v.resize(v.size() + cursor->GetFieldDefinition(3)->PhysicalSize, 0);
+        v.resize(v.size() + cursor->Fields().GetFieldDefinition(3)->PhysicalSize, 0);
         return v;
     };
     int32_t count = 0;

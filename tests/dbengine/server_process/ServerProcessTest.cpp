@@ -20,6 +20,7 @@
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/error/EQDBEngineError.h"
 #include "dbengine/error/TErrorReporter.h"
@@ -302,7 +303,7 @@ std::vector<std::vector<int32_t>> ReadTable(TDataDirectory& directory, const std
     while (cursor.GetNextRecord(record.data()) == 0) {
         std::vector<int32_t> row;
         for (uint16_t i = 1; i <= cursor.GetFieldCount(); ++i)
-            row.push_back(IntegerOf(record, *cursor.GetFieldDefinitionByPos(i)));
+            row.push_back(IntegerOf(record, *cursor.Fields().GetFieldDefinitionByPos(i)));
         rows.push_back(row);
     }
     cursor.CloseCursor();

@@ -55,8 +55,8 @@ class MaintenanceStatements : public ::testing::Test, protected IndexFixture {
         std::map<int32_t, std::string> rows;
         cursor->SetToBegin();
         while (cursor->GetNextRecord(record.data()) == 0) {
-            const TFieldDefinition& k = *cursor->GetFieldDefinitionByName("K");
-            rows[GetInt(*cursor, record.data(), cursor->GetFieldDefinitionByName("N")->FieldNo)] =
+            const TFieldDefinition& k = *cursor->Fields().GetFieldDefinitionByName("K");
+            rows[GetInt(*cursor, record.data(), cursor->Fields().GetFieldDefinitionByName("N")->FieldNo)] =
                 k.DataType == NativeType::Integer ? std::to_string(GetInt(*cursor, record.data(), k.FieldNo))
                                                   : GetText(*cursor, record.data(), k.FieldNo);
         }
@@ -188,7 +188,7 @@ TEST_F(MaintenanceStatements, VerifyFailsOnADamagedTableAndRepairReportsWhatItMe
         auto cursor = Open("T");
         fieldCount = cursor->GetFieldCount();
         recordSize = cursor->GetRecordSize();
-        at = cursor->GetFieldDefinition(2)->Offset + 1;
+        at = cursor->Fields().GetFieldDefinition(2)->Offset + 1;
     }
     std::string bytes = ReadAll(data);
     bytes.replace(512 + size_t(fieldCount) * 768 + 4 * recordSize + at, 3, "XYZ");

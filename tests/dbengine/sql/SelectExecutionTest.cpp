@@ -18,6 +18,7 @@
 #include "../cursor/IndexTestSupport.h"
 #include "SqlTestSupport.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/util/QdbNumbers.h"
 
@@ -30,7 +31,7 @@ namespace {
 std::string RowText(TDataCursor& cursor, uint8_t* record) {
     std::string text;
     for (uint16_t pos = 1; pos <= cursor.GetFieldCount(); ++pos) {
-        const TFieldDefinition* field = cursor.GetFieldDefinitionByPos(pos);
+        const TFieldDefinition* field = cursor.Fields().GetFieldDefinitionByPos(pos);
         if (field == nullptr || field->Hidden) continue;
         if (!text.empty()) text += "|";
         std::vector<uint8_t> value(1024, 0);
@@ -412,8 +413,8 @@ TEST_F(SelectExecution, ResultColumnsAreNamedUniquely) {
     ASSERT_NE(cursor, nullptr);
     std::vector<std::string> names;
     for (uint16_t pos = 1; pos <= cursor->GetFieldCount(); ++pos)
-        if (!cursor->GetFieldDefinitionByPos(pos)->Hidden)
-            names.push_back(cursor->GetFieldDefinitionByPos(pos)->Name);
+        if (!cursor->Fields().GetFieldDefinitionByPos(pos)->Hidden)
+            names.push_back(cursor->Fields().GetFieldDefinitionByPos(pos)->Name);
     EXPECT_EQ(names, (std::vector<std::string>{"NAME", "NAME_1", "NAME_2", "Count Of *", "Sum Of Expr",
                                                "List of Expr", "RecordID_1"}));
 }
@@ -989,7 +990,7 @@ TEST_F(SelectExecution, PlainColumnsCarryTheirValuesAndNullsIntoTheResult) {
             cursor->InitRecord(row.data());
             SetInt(*cursor, row.data(), 1, id);
             for (uint16_t pos = 2; pos <= typed.size(); ++pos) {
-                const TFieldDefinition& field = *cursor->GetFieldDefinitionByPos(pos);
+                const TFieldDefinition& field = *cursor->Fields().GetFieldDefinitionByPos(pos);
                 uint8_t* at = row.data() + field.Offset;
                 // 3: NULL flags over stray bytes; 4: a flag that is neither; 5: NULLs.
                 if (id == 5) continue;
@@ -1026,8 +1027,8 @@ TEST_F(SelectExecution, PlainColumnsCarryTheirValuesAndNullsIntoTheResult) {
         const int id = GetInt(*result, record.data(), 1);
         const auto source = sources.find(id);
         for (uint16_t pos = 2; pos <= 7; ++pos) {
-            const TFieldDefinition& from = *typedTable->GetFieldDefinitionByPos(pos);
-            const TFieldDefinition& to = *result->GetFieldDefinitionByPos(pos);
+            const TFieldDefinition& from = *typedTable->Fields().GetFieldDefinitionByPos(pos);
+            const TFieldDefinition& to = *result->Fields().GetFieldDefinitionByPos(pos);
             std::vector<uint8_t> expected(size_t(from.PhysicalSize) + 1, 0);
             if (source != sources.end() && source->second[from.Offset] != FieldIsNull) {
                 expected[0] = FieldHasValue;

@@ -15,6 +15,7 @@
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/error/Win1252.h"
 #include "dbengine/sql/TDataQuery.h"
 #include "dbengine/sql/TQueryStatement.h"
@@ -87,7 +88,7 @@ std::vector<std::string> ResultRows(TDataCursor* cursor, RowText rowText) {
 inline std::string ValueBytes(TDataCursor& cursor, const uint8_t* record) {
     std::string text;
     for (uint16_t pos = 1; pos <= cursor.GetFieldCount(); ++pos) {
-        const TFieldDefinition* field = cursor.GetFieldDefinitionByPos(pos);
+        const TFieldDefinition* field = cursor.Fields().GetFieldDefinitionByPos(pos);
         std::vector<char> value(1024, '\0');
         bool isNull = false;
         cursor.GetField(field->FieldNo, record, value.data(), isNull);

@@ -10,6 +10,7 @@
 #include "../cursor/FilterTestSupport.h"
 #include "SqlTestSupport.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TCursorFilters.h"
 
 using namespace qdb;
@@ -74,7 +75,7 @@ class TextSearchStatements : public ::testing::Test, protected FilterFixture {
         while (cursor->GetNextRecord(record.data()) == 0) {
             int32_t values[2] = {0, 0};
             for (uint16_t pos = 1; pos <= 2 && pos <= cursor->GetFieldCount(); ++pos) {
-                const TFieldDefinition* field = cursor->GetFieldDefinitionByPos(pos);
+                const TFieldDefinition* field = cursor->Fields().GetFieldDefinitionByPos(pos);
                 uint8_t bytes[8] = {};
                 bool isNull = false;
                 cursor->GetField(field->FieldNo, record.data(), bytes, isNull);

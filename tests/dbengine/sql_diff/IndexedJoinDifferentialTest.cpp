@@ -19,6 +19,7 @@
 #include "../cursor/IndexTestSupport.h"
 #include "../sql/SqlTestSupport.h"
 #include "SqlitePeer.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/sql/TQueryStatement.h"
 
 using namespace qdb;
@@ -39,7 +40,7 @@ std::string Number(double value) {
 std::string NumberRow(TDataCursor& cursor, const uint8_t* record) {
     std::string row;
     for (uint16_t pos = 1; pos <= cursor.GetFieldCount(); ++pos) {
-        const TFieldDefinition* field = cursor.GetFieldDefinitionByPos(pos);
+        const TFieldDefinition* field = cursor.Fields().GetFieldDefinitionByPos(pos);
         if (field == nullptr || field->Hidden) continue;
         uint8_t value[16] = {};
         bool isNull = false;

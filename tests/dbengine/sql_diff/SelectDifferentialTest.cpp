@@ -19,6 +19,7 @@
 #include "SqlitePeer.h"
 #include "dbengine/components/EQDBEngineError.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/sql/TQueryStatement.h"
 #include "dbengine/util/QdbNumbers.h"
@@ -45,7 +46,7 @@ std::string FloatText(double value) {
 std::string QdbRow(TDataCursor& cursor, uint8_t* record) {
     std::string row;
     for (uint16_t pos = 1; pos <= cursor.GetFieldCount(); ++pos) {
-        const TFieldDefinition* field = cursor.GetFieldDefinitionByPos(pos);
+        const TFieldDefinition* field = cursor.Fields().GetFieldDefinitionByPos(pos);
         if (field == nullptr || field->Hidden) continue;
         row += "|";
         std::vector<uint8_t> value(1024, 0);
