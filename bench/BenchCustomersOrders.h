@@ -23,6 +23,7 @@
 #include "dbengine/components/TQDBDatabase.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/TIndexDefinition.h"
@@ -160,7 +161,7 @@ class TCustomersOrders {
         Exec("BEGIN");
         TValue v;
         for (int i = 1; i <= rows; ++i) {
-            cursor.InitRecord(record.data());
+            cursor.Rules().InitRecord(record.data());
             for (size_t c = 0; c < columns.size(); ++c) {
                 value(i, int(c), v);
                 if (columns[c].size) {

@@ -20,6 +20,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/TTableAlteration.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
@@ -61,7 +62,7 @@ struct Table {
         std::vector<uint8_t> row(cursor->GetRecordSize());
         std::vector<char> text(64);
         for (int32_t i = 1; i <= kRows; ++i) {
-            cursor->InitRecord(row.data());
+            cursor->Rules().InitRecord(row.data());
             cursor->PutField(1, row.data(), &i);
             const std::string name = "tuote " + std::to_string((int64_t(i) * 7919) % kRows);
             std::copy(name.begin(), name.end() + 1, text.begin());

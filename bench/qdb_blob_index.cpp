@@ -27,6 +27,7 @@
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
@@ -241,7 +242,7 @@ void QdbLoadRows(QdbDatabase& db) {
         while (!cursor->GetNextFreeRecord(record)) {
         }
         std::copy(image.begin(), image.end(), record->Data());
-        cursor->SetRecordID(record->Data(), false);
+        cursor->Rules().SetRecordID(record->Data(), false);
         record->SetHash(cursor->CalcRecordHash(record->Data()));
         record->SetStatus(kRecordLive);
         cursor->PutRecord(record);

@@ -27,6 +27,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
@@ -85,7 +86,7 @@ void LoadQdb(TQDBDatabase& database) {
         while (!writer.GetNextFreeRecord(record)) {
         }
         std::copy(image.begin(), image.end(), record->Data());
-        writer.SetRecordID(record->Data(), false);
+        writer.Rules().SetRecordID(record->Data(), false);
         record->SetHash(writer.CalcRecordHash(record->Data()));
         record->SetStatus(kRecordLive);
         writer.PutRecord(record);

@@ -20,6 +20,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/NativeTypes.h"
@@ -89,7 +90,7 @@ void QdbAppend(QdbTable& db, int32_t count) {
         while (!cursor.GetNextFreeRecord(record)) {
         }
         std::copy(image.begin(), image.end(), record->Data());
-        cursor.SetRecordID(record->Data(), false);
+        cursor.Rules().SetRecordID(record->Data(), false);
         record->SetHash(cursor.CalcRecordHash(record->Data()));
         record->SetStatus(kRecordLive);
         cursor.PutRecord(record);

@@ -25,6 +25,7 @@
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TFilter.h"
 #include "dbengine/cursor/TRecordBlocks.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/TRemoteCursor.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
@@ -95,7 +96,7 @@ struct Fixture {
         std::vector<uint8_t> record(maker.GetRecordSize());
         directory->StartTransaction(true, nullptr);
         for (int32_t i = 1; i <= kRows; ++i) {
-            maker.InitRecord(record.data());
+            maker.Rules().InitRecord(record.data());
             maker.PutField(1, record.data(), &i);
             char name[41] = {};
             std::snprintf(name, sizeof name, "Asiakas numero %d", i);
@@ -294,7 +295,7 @@ void BM_PointLookups(benchmark::State& state) {
     std::vector<uint8_t> record(cursor.GetRecordSize());
     for (int i = 0; i < kLookups; ++i) {
         const int32_t number = 1 + int32_t((int64_t(i) * 7919) % kRows);
-        cursor.InitRecord(record.data());
+        cursor.Rules().InitRecord(record.data());
         cursor.PutField(1, record.data(), &number);
         std::vector<uint8_t> key(cursor.GetKeySize());
         cursor.GetKeyValues(record.data(), key.data());

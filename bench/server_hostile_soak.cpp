@@ -35,6 +35,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TRecordBlocks.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/server/TDataServer.h"
 #include "dbengine/server/TRemoteSessionLink.h"
@@ -92,7 +93,7 @@ void MakeTable(const std::filesystem::path& directory) {
                                             uint16_t(fields.size()), fields.data(), 0, indexes.data(), true);
         std::vector<uint8_t> record(maker.GetRecordSize());
         for (int32_t i = 1; i <= kInitialRows; ++i) {
-            maker.InitRecord(record.data());
+            maker.Rules().InitRecord(record.data());
             maker.PutField(1, record.data(), &i);
             maker.PutField(2, record.data(), "Alku");
             maker.AppendRecord(record.data(), false);
@@ -190,7 +191,7 @@ ClientFigures RunClient(uint16_t port, int index, double seconds) {
                 for (int i = 0; i < kOperationsPerSession && Clock::now() < deadline; ++i) {
                     if (i % 2 == 0) {
                         const int32_t id = nextID++;
-                        cursor.InitRecord(record.data());
+                        cursor.Rules().InitRecord(record.data());
                         cursor.PutField(1, record.data(), &id);
                         cursor.PutField(2, record.data(), "Uusi");
                         Timed(f, kAppend, [&] { cursor.AppendRecord(record.data(), false); });

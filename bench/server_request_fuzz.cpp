@@ -39,6 +39,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/error/EQDBEngineError.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/server/PasswordHash.h"
@@ -102,7 +103,7 @@ TableShape MakeTable(const fs::path& directory) {
         CreatePrimaryKeyTable(cursor, "rivit", fields);
         std::vector<uint8_t> record(cursor.GetRecordSize());
         for (int32_t i = 1; i <= 50; ++i) {
-            cursor.InitRecord(record.data());
+            cursor.Rules().InitRecord(record.data());
             cursor.PutField(1, record.data(), &i);
             const std::string name = "Rivi " + std::to_string(i);
             cursor.PutField(2, record.data(), name.c_str());

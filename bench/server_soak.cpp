@@ -29,6 +29,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/TRemoteCursor.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
@@ -89,7 +90,7 @@ void MakeTable(const std::filesystem::path& directory) {
         std::vector<uint8_t> record(maker.GetRecordSize());
         d->StartTransaction(true, nullptr);
         for (int32_t i = 1; i <= kRows; ++i) {
-            maker.InitRecord(record.data());
+            maker.Rules().InitRecord(record.data());
             maker.PutField(1, record.data(), &i);
             const std::string name = "Rivi " + std::to_string(i);
             maker.PutField(2, record.data(), name.c_str());

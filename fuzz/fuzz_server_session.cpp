@@ -29,6 +29,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/server/PasswordHash.h"
 #include "dbengine/server/TDataServer.h"
 #include "dbengine/server/TWireCodec.h"
@@ -117,7 +118,7 @@ void MakeTable(const std::string& directory, Fixture& fixture) {
         CreatePrimaryKeyTable(cursor, "rivit", fields);
         std::vector<uint8_t> record(cursor.GetRecordSize());
         for (int32_t i = 1; i <= 20; ++i) {
-            cursor.InitRecord(record.data());
+            cursor.Rules().InitRecord(record.data());
             cursor.PutField(1, record.data(), &i);
             const std::string name = "Rivi " + std::to_string(i);
             cursor.PutField(2, record.data(), name.c_str());

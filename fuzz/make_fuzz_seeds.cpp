@@ -30,6 +30,7 @@
 #include "dbengine/core/TFileRegistry.h"
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/TTableStream.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
@@ -125,7 +126,7 @@ void MakeTable(TDataDirectory& directory, const std::string& name) {
     std::vector<uint8_t> record(cursor.GetRecordSize());
     const char* names[] = {"Anna", "Bertta", "Cecilia"};
     for (int32_t i = 0; i < 3; ++i) {
-        cursor.InitRecord(record.data());
+        cursor.Rules().InitRecord(record.data());
         cursor.PutField(1, record.data(), names[i]);
         const int32_t size = 5 + i;
         cursor.PutField(2, record.data(), &size);
@@ -366,7 +367,7 @@ void ServerSessionSeeds(Corpus& corpus, const fs::path& work) {
     Bytes record(cursor.GetRecordSize());
     Bytes begin(cursor.GetBookmarkSize());
     for (int32_t i = 1; i <= 3; ++i) {
-        cursor.InitRecord(record.data());
+        cursor.Rules().InitRecord(record.data());
         cursor.PutField(1, record.data(), &i);
         cursor.PutField(2, record.data(), "Rivi");
         cursor.AppendRecord(record.data());
@@ -378,7 +379,7 @@ void ServerSessionSeeds(Corpus& corpus, const fs::path& work) {
     cursor.GetBookmark(first.data());
     const Bytes firstRow = record;
     int32_t newID = 99;
-    cursor.InitRecord(record.data());
+    cursor.Rules().InitRecord(record.data());
     cursor.PutField(1, record.data(), &newID);
     cursor.PutField(2, record.data(), "Uusi");
     const Bytes newRow = record;

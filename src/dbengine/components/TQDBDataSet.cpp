@@ -11,6 +11,7 @@
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/TRemoteCursor.h"
 #include "dbengine/cursor/TSeekCache.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
@@ -320,7 +321,7 @@ void TQDBDataSet::SetBookmarkData(char* buffer, const void* data) {
 }
 
 void TQDBDataSet::InternalInitRecord(char* buffer) {
-    handle_->InitRecord(reinterpret_cast<uint8_t*>(buffer));
+    handle_->Rules().InitRecord(reinterpret_cast<uint8_t*>(buffer));
 }
 
 void TQDBDataSet::InitRecord(char* buffer) {

@@ -20,6 +20,7 @@
 #include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TIndexNavigator.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/TRecordWriter.h"
 #include "dbengine/cursor/TRemoteCursor.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
@@ -41,6 +42,7 @@ TDataCursor::TDataCursor(TDataDirectory& directory, bool noRemoteHandle)
     : words_(std::make_unique<TWordIndex>(*this)),
       treeWriter_(std::make_unique<TIndexTreeWriter>(*this)),
       recordWriter_(std::make_unique<TRecordWriter>(*this)),
+      rules_(std::make_unique<TRecordRules>(*this)),
       callbacks_(std::make_unique<TCursorCallbacks>()),
       directory_(directory),
       blobs_(std::make_unique<TCursorBlobs>(*this)) {

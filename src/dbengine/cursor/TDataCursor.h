@@ -59,6 +59,7 @@ class TCursorLocks;
 class TFilterBitmaps;
 class TIndexNavigator;
 class TIndexTreeWriter;
+class TRecordRules;
 class TRecordWriter;
 class TRemoteCursor;
 class TResultAppender;
@@ -192,21 +193,8 @@ class TDataCursor : public TSafeObject,
 
     // --- Records and fields ----------------------------------------------------------
     void ClearRecord(uint8_t* record);
-    // Clears the record and stores the default values of the stored fields;
-    // QDB_INVALIDVCHKSTRUCT for a default that is no value of its type.
-    void InitRecord(uint8_t* record);
-    // QDB_REQDERR, QDB_MINVALERR or QDB_MAXVALERR for the first field that
-    // breaks its rule; the record is left as it is.
-    void CheckRecordValidity(const uint8_t* record);
-    // Whether the value satisfies the bound text of the kind (feMinimum or
-    // feMaximum); a bound that is no value of the field's type binds nothing.
-    bool CheckField(std::string_view bound, uint8_t kind, const uint8_t* value,
-                    const TFieldDefinition& field);
-    // The record's ID from the table's counter, or kept (raising the counter to it).
-    void SetRecordID(uint8_t* record, bool keep);
-    // Null auto-increment fields get the next number; with keepValues the
-    // table's counter rises to the values given. QDB_TABLEFULL past the top.
-    void SetAutoIncFields(uint8_t* record, bool keepValues);
+    // Default values, field rules, record IDs and auto-increment values (TRecordRules.h).
+    TRecordRules& Rules() { return *rules_; }
     TMD5Digest CalcRecordHash(const uint8_t* record);
     // 0, or QDB_BOF / QDB_EOF / QDB_NOCURRREC with the buffer cleared. With
     // lock the caller starts an edit: the record is locked (pessimistic) and
@@ -507,6 +495,9 @@ class TDataCursor : public TSafeObject,
     // The record writes, made with the cursor.
     friend class TRecordWriter;
     std::unique_ptr<TRecordWriter> recordWriter_;
+    // The record rules, made with the cursor.
+    friend class TRecordRules;
+    std::unique_ptr<TRecordRules> rules_;
     // Never null: made with the cursor.
     std::unique_ptr<TSeekCache> seekCache_;
     // The searches, made with the cursor.

@@ -1,5 +1,5 @@
-// Record images: numbering, change hashes, the current record, and single
-// field values in their native form.
+// Record images: change hashes, the current record, and single field values
+// in their native form.
 #include <algorithm>
 #include <cstring>
 
@@ -49,33 +49,6 @@ size_t TextLength(const uint8_t* text, size_t limit, size_t unit) {
 
 void TDataCursor::ClearRecord(uint8_t* record) {
     std::memset(record, 0, recordSize_);
-}
-
-void TDataCursor::SetRecordID(uint8_t* record, bool keep) {
-    if (keep) {
-        Header().SetLastRecordID(std::max(Header().GetLastRecordID(), GetRecordID(record)));
-    } else if (!KeepRecordIDs) {
-        PutRecordID(record, Header().GetNextRecordID());
-    }
-}
-
-void TDataCursor::SetAutoIncFields(uint8_t* record, bool keepValues) {
-    for (uint16_t position = 1; position <= GetPhysicalFieldCount(); ++position) {
-        const TFieldDefinition& field = *Fields().GetPhysicalFieldDefinitionByPos(position);
-        if (!IsAutoIncField(field)) continue;
-        bool isNull;
-        int32_t value = 0;
-        InternalGetField(field, record, &value, isNull);
-        if (keepValues) {
-            if (!isNull) Header().SetLastAutoIncID(std::max(GetLastAutoIncID(), value));
-            if (TDataSession* session = GetDataSession()) session->LastAutoIncValue = GetLastAutoIncID();
-        } else if (isNull) {
-            // Handing out a number again could meet a record that still has it.
-            if (GetLastAutoIncID() >= kMaxIdentifier || GetLastAutoIncID() < 0) Raise(QDB_TABLEFULL);
-            const int32_t next = GetLastAutoIncID() + 1;
-            InternalPutField(field, record, &next, false, false);
-        }
-    }
 }
 
 TMD5Digest TDataCursor::CalcRecordHash(const uint8_t* record) {

@@ -15,6 +15,7 @@
 #include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TProgressReporter.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/util/NativeTypes.h"
@@ -86,7 +87,7 @@ int32_t TDelimitedTextTransfer::ImportTable(std::string_view fileName, char deli
     std::vector<char> text(kTextBufferSize + 1, 0);
     std::vector<uint8_t> record(cursor_.GetRecordSize());
     std::vector<uint8_t> value(kValueBufferSize);
-    cursor_.InitRecord(record.data());
+    cursor_.Rules().InitRecord(record.data());
 
     TProgressReporter progress(cursor_);
     int64_t bytesRead = 0;
@@ -165,7 +166,7 @@ int32_t TDelimitedTextTransfer::ImportTable(std::string_view fileName, char deli
             headerLine = false;
             lineHasValues = false;
             column = 0;
-            cursor_.InitRecord(record.data());
+            cursor_.Rules().InitRecord(record.data());
         };
         for (;;) {
             const char token = parser.Token();

@@ -8,6 +8,7 @@
 // (a page split, a full table, an I/O error while flushing) is undone from
 // its journal before the error goes on, so data and indexes agree; inside a
 // transaction the rollback discards it.
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/TRecordWriter.h"
 
 #include <algorithm>
@@ -269,9 +270,10 @@ int32_t TRecordWriter::AppendBody(uint8_t* record, bool reposition, bool compute
             std::memcpy(work, record, cursor_.recordSize_);
             cursor_.workRecord_->SetNumber(number);
             if (!keepOriginalNumber) PutRecordNo(work, 0);
-            if (cursor_.HasAutoIncField() && !keepAutoIncrement) cursor_.SetAutoIncFields(work, false);
-            if (cursor_.HasValidityChecks()) cursor_.CheckRecordValidity(work);
-            cursor_.SetRecordID(work, false);
+            if (cursor_.HasAutoIncField() && !keepAutoIncrement)
+                cursor_.Rules().SetAutoIncFields(work, false);
+            if (cursor_.HasValidityChecks()) cursor_.Rules().CheckRecordValidity(work);
+            cursor_.Rules().SetRecordID(work, false);
             if (computeHash) PutRecordHash(work, cursor_.CalcRecordHash(work));
             if (!skipKeyCheck) CheckUniqueKeys(work, nullptr);
 
@@ -290,8 +292,8 @@ int32_t TRecordWriter::AppendBody(uint8_t* record, bool reposition, bool compute
                 slot->SetOriginalNumber(number);
                 slot->Dirty = true;
                 cursor_.DataFile().IncRecordCount();
-                if (cursor_.HasAutoIncField()) cursor_.SetAutoIncFields(slot->Data(), true);
-                cursor_.SetRecordID(slot->Data(), true);
+                if (cursor_.HasAutoIncField()) cursor_.Rules().SetAutoIncFields(slot->Data(), true);
+                cursor_.Rules().SetRecordID(slot->Data(), true);
                 uint8_t* key = writeKey_.data();
                 const uint8_t indexCount = cursor_.GetIndexCount();
                 const uint64_t indexMark = indexCount > 0 ? cursor_.IndexFile().ChangeMark() : 0;
@@ -427,7 +429,7 @@ void TRecordWriter::ModifyBody(uint8_t* record, bool unlockAfterwards, bool repo
             std::memcpy(work, record, cursor_.recordSize_);
             cursor_.workRecord_->SetNumber(number);
             PutRecordNo(work, number);
-            if (cursor_.HasValidityChecks()) cursor_.CheckRecordValidity(work);
+            if (cursor_.HasValidityChecks()) cursor_.Rules().CheckRecordValidity(work);
             if (!cursor_.KeepRecordIDs) PutRecordID(work, cursor_.currentRecord_->GetID());
             if (!cursor_.InCachedUpdates) PutRecordHash(work, cursor_.CalcRecordHash(work));
             if (!skipKeyCheck) CheckUniqueKeys(work, cursor_.currentRecord_->Data());
@@ -444,7 +446,7 @@ void TRecordWriter::ModifyBody(uint8_t* record, bool unlockAfterwards, bool repo
                 std::memcpy(slot->Data(), work, cursor_.recordSize_);
                 PutRecordStatus(slot->Data(), cursor_.InCachedUpdates ? kRecordCachedUpdate : kRecordLive);
                 slot->Dirty = true;
-                cursor_.SetRecordID(slot->Data(), true);
+                cursor_.Rules().SetRecordID(slot->Data(), true);
                 uint8_t* newKey = writeKey_.data();
                 uint8_t* oldKey = writeOldKey_.data();
                 for (uint8_t index = 0; index <= cursor_.GetIndexCount(); ++index) {

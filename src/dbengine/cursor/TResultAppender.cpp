@@ -5,6 +5,7 @@
 // indexes (a fresh result) keeps the keys in memory and builds each index
 // bottom up at the end of the run, as a new index is built over a table:
 // inserting key by key costs a descent and a page change for every row.
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/TResultAppender.h"
 
 #include <algorithm>
@@ -146,9 +147,9 @@ void TResultAppender::FillSlot(uint8_t* data, int32_t number) {
     PutRecordStatus(data, kRecordLive);
     PutRecordNo(data, number);
     cursor.DataFile().IncRecordCount();
-    if (cursor.HasAutoIncField()) cursor.SetAutoIncFields(data, true);
+    if (cursor.HasAutoIncField()) cursor.Rules().SetAutoIncFields(data, true);
     // The append gave the record the next ID already, unless it keeps its own.
-    if (cursor.KeepRecordIDs) cursor.SetRecordID(data, true);
+    if (cursor.KeepRecordIDs) cursor.Rules().SetRecordID(data, true);
     uint8_t* key = cursor.RecordWriter().KeyBuffer();
     for (uint8_t index = 0; index <= cursor.GetIndexCount(); ++index) {
         cursor.InternalSetIndexPos(index);
@@ -237,8 +238,8 @@ bool TResultAppender::Append(uint8_t* record, bool computeHash) {
     uint8_t* work = workRecord.Data();
     std::memcpy(work, record, recordSize);
     PutRecordNo(work, 0);
-    if (cursor.HasValidityChecks()) cursor.CheckRecordValidity(work);
-    cursor.SetRecordID(work, false);
+    if (cursor.HasValidityChecks()) cursor.Rules().CheckRecordValidity(work);
+    cursor.Rules().SetRecordID(work, false);
     const bool hashLater = computeHash && hashBatch_;
     if (computeHash && !hashLater) PutRecordHash(work, RecordHash(work));
     int32_t number;

@@ -10,6 +10,7 @@
 // carried is reported to the data-lost callback, or accepted when the caller
 // named its cause in acceptedLosses, or else stops the alteration with the
 // matching engine error and leaves the table as it was.
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/TTableAlteration.h"
 
 #include <algorithm>
@@ -413,7 +414,7 @@ void TTableAlteration::CarryAlteredRecord(TAlterState& state, TDataCursor& targe
     std::vector<uint8_t> image(source, source + cursor_.recordSize_);
     const int32_t recordID = GetRecordID(source);
     std::vector<uint8_t> value;
-    target.InitRecord(buffer);
+    target.Rules().InitRecord(buffer);
     bool carried = true;
     for (uint16_t p = 1; p <= cursor_.GetPhysicalFieldCount() && carried; ++p) {
         const TFieldDefinition& from = *cursor_.Fields().GetPhysicalFieldDefinitionByPos(p);

@@ -21,6 +21,7 @@
 #include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TProgressReporter.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TTableAlteration.h"
 #include "dbengine/cursor/TTableOperations.h"
@@ -106,7 +107,7 @@ void TTableAlteration::CarryRecordAsIs(const uint8_t* source, uint16_t fieldCoun
                                        uint8_t* buffer) {
     std::vector<uint8_t> image(source, source + cursor_.recordSize_);
     std::vector<uint8_t> content;
-    target.InitRecord(buffer);
+    target.Rules().InitRecord(buffer);
     for (uint16_t position = 1; position <= fieldCount; ++position) {
         const TFieldDefinition& from = *cursor_.Fields().GetFieldDefinitionByPos(position);
         const TFieldDefinition& to = *target.Fields().GetPhysicalFieldDefinitionByPos(position);

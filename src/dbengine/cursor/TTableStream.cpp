@@ -6,6 +6,7 @@
 //   (u32 original number, u32 record ID, 16 hash from 4.18 on, u8 status), then
 //   per field a present flag and, when present, the stored bytes or, for a BLOB,
 //   u32 length and content.
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/TTableStream.h"
 
 #include <algorithm>
@@ -251,7 +252,7 @@ void TTableStream::LoadFromStream(const uint8_t* data, size_t size, uint8_t mode
     std::vector<uint8_t> value;
     try {
         while (in.Left() > 0) {
-            cursor_.InitRecord(record.data());
+            cursor_.Rules().InitRecord(record.data());
             int32_t originalNumber = 0;
             int32_t recordID = 0;
             TMD5Digest hash{};

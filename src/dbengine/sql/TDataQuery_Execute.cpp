@@ -18,6 +18,7 @@
 #include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TCursorLocks.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/TSeekCache.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/sql/TDataQuery.h"
@@ -591,7 +592,7 @@ void TDataQuery::ExecuteInsertQuery() {
     TSourceTable& target = *GetMasterSourceTable();
     uint8_t* record = target.RecordBuffer.data();
     TDataCursor& cursor = *target.Cursor;
-    cursor.InitRecord(record);
+    cursor.Rules().InitRecord(record);
     if (placementsCursor_ != &cursor || placementsAlterMode_ != cursor.AlterMode ||
         placements_.size() != std::min(UpdateFields.size(), UpdateValues.size()))
         PlaceInsertValues(target);
@@ -679,7 +680,7 @@ void TDataQuery::ExecuteSubSelectInsertQuery() {
             if (sub.TempScanExpression && !sub.EvaluateTempScanExpression()) continue;
             if (sub.Top >= 0 && read >= sub.Top) break;
             ++read;
-            cursor.InitRecord(record);
+            cursor.Rules().InitRecord(record);
             for (size_t i = 0; i < UpdateFields.size() && i < UpdateValues.size(); ++i) {
                 if (UpdateFields[i]->DataType == NativeType::Blob)
                     ExecuteError("INSERT ... SELECT into BLOB columns is not supported");

@@ -21,6 +21,7 @@
 #include "dbengine/cursor/TCursorFinder.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TFilter.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/TResultAppender.h"
 #include "dbengine/cursor/TSeekCache.h"
 #include "dbengine/cursor/TTableOperations.h"
@@ -797,7 +798,7 @@ void TDataQuery::RunSums() {
     result.SetIndexName("");
     std::vector<uint8_t> record(result.GetRecordSize());
     std::vector<uint8_t> running(result.GetRecordSize());
-    result.InitRecord(running.data());
+    result.Rules().InitRecord(running.data());
     bool first = true;
     TValueBuffer value{}, total{};
     result.SetToBegin();
@@ -896,7 +897,7 @@ bool TDataQuery::BeatsTopWorst(uint8_t* keyRow, const std::vector<bool>& keyColu
         if (isNull) return !topWorstNull_;
         return !topWorstNull_ && value < topWorstValue_;
     }
-    result.InitRecord(keyRow);
+    result.Rules().InitRecord(keyRow);
     PopulateResultRecord(keyRow, &keyColumns);
     if (topRowKey_.size() != kMaxKeySize) topRowKey_.assign(kMaxKeySize, 0);
     result.GetKeyValues(keyRow, topRowKey_.data());
@@ -1050,7 +1051,7 @@ bool TDataQuery::ExecuteSelectQuery() {
             ++rows;
             return true;
         }
-        result.InitRecord(row.data());
+        result.Rules().InitRecord(row.data());
         copier.Populate(row.data());
         if (CalculatedColumns) EvaluateResultFields(row.data());
         if (dropRepeats && !AddIfNew(seen, probe, row.data() + RecordHeaderSize, fieldArea)) return true;
@@ -1084,7 +1085,7 @@ bool TDataQuery::ExecuteDistinctSelectQuery() {
     TResultRowCopier copier(*this);
     const bool done = WalkRows(*this, [&] {
         if (HitMaxRows(rows)) return false;
-        result.InitRecord(row.data());
+        result.Rules().InitRecord(row.data());
         copier.Populate(row.data());
         if (CalculatedColumns) EvaluateResultFields(row.data());
         if (!AddIfNew(seen, probe, row.data() + RecordHeaderSize, fieldArea)) return true;
@@ -1125,7 +1126,7 @@ bool TDataQuery::ExecuteGroupedSelectQuery() {
     const bool done = WalkRows(*this, [&] {
         if (HitMaxRows(rows)) return false;
         ++rows;
-        result.InitRecord(row.data());
+        result.Rules().InitRecord(row.data());
         copier.Populate(row.data());
         if (CalculatedColumns) EvaluateResultFields(row.data());
         if (inMemory) {
@@ -1207,7 +1208,7 @@ bool TDataQuery::ExecuteSingleRowSelectQuery() {
         TSourceTable& master = *GetMasterSourceTable();
         TDataCursor& cursor = *master.Cursor;
         const TResultField& field = *ResultFields.front();
-        result.InitRecord(group.data());
+        result.Rules().InitRecord(group.data());
         if (field.CountStar) {
             const int32_t count = cursor.GetRecordCount();
             result.PutField(field.ResultFieldNo, group.data(), &count);
@@ -1247,7 +1248,7 @@ bool TDataQuery::ExecuteSingleRowSelectQuery() {
                 return true;
             }
             uint8_t* target = any ? row.data() : group.data();
-            result.InitRecord(target);
+            result.Rules().InitRecord(target);
             PopulateResultRecord(target);
             if (CalculatedColumns) EvaluateResultFields(target);
             if (!any) {
@@ -1261,7 +1262,7 @@ bool TDataQuery::ExecuteSingleRowSelectQuery() {
         });
         if (!done) return false;
         if (!any) {
-            result.InitRecord(group.data());
+            result.Rules().InitRecord(group.data());
             StartGroup(*this, group.data());
         }
     }
@@ -1274,7 +1275,7 @@ bool TDataQuery::ExecuteSingleRowSelectQuery() {
 bool TDataQuery::ExecuteIdentityQuery() {
     TDataCursor& result = *ResultCursor;
     std::vector<uint8_t> row(result.GetRecordSize());
-    result.InitRecord(row.data());
+    result.Rules().InitRecord(row.data());
     const int32_t value = GetDataSession().LastAutoIncValue;
     result.PutField(1, row.data(), &value);
     result.AppendRecord(row.data(), true, true, true, true);
@@ -1328,7 +1329,7 @@ void TDataQuery::ExecuteMerge() {
             source.SetToBegin();
             TValueBuffer value{};
             while (source.GetNextRecord(sourceRow.data()) == 0) {
-                result.InitRecord(row.data());
+                result.Rules().InitRecord(row.data());
                 for (size_t i = 0; i < mine.size() && i < theirs.size(); ++i) {
                     const uint16_t from = theirs[i]->ResultFieldNo;
                     const uint16_t to = mine[i]->ResultFieldNo;

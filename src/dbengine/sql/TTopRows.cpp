@@ -1,3 +1,4 @@
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/sql/TTopRows.h"
 
 #include <algorithm>
@@ -109,7 +110,7 @@ bool TTopRows::BeatsWorstByNumbers() const {
 }
 
 bool TTopRows::BeatsWorstByKey() {
-    result_.InitRecord(keyRow_.data());
+    result_.Rules().InitRecord(keyRow_.data());
     keyCopier_->Populate(keyRow_.data());
     result_.GetKeyValues(keyRow_.data(), key_.data());
     return result_.CompareKeys(key_.data(), kept_.front().key.data(), keyLength_) < 0;

@@ -14,6 +14,7 @@
 #include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TCursorFinder.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/TTableAlteration.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
@@ -43,7 +44,7 @@ class AlterTable : public ::testing::Test, protected IndexFixture {
         auto cursor = Open("tuote", true);
         std::vector<uint8_t> row(cursor->GetRecordSize());
         for (int i = 1; i <= kRows; ++i) {
-            cursor->InitRecord(row.data());
+            cursor->Rules().InitRecord(row.data());
             SetInt(*cursor, row.data(), 1, i);
             SetText(*cursor, row.data(), 2, "nimi" + std::to_string((i * 7919) % kRows));
             SetText(*cursor, row.data(), 3, std::to_string(i));
@@ -196,7 +197,7 @@ TEST_F(AlterTable, AddsDropsRetypesAndReordersFieldsKeepingRecordsIDsAndIndexes)
     cursor->SetIndexName("Nimi");
     EXPECT_EQ(FilesOf(*cursor).Index().GetIndexDefinition(1).FieldNumbers[0], 2);
     std::vector<uint8_t> row(cursor->GetRecordSize());
-    cursor->InitRecord(row.data());
+    cursor->Rules().InitRecord(row.data());
     SetText(*cursor, row.data(), 2, "nimi17");
     EXPECT_TRUE(cursor->Finder().Find(false, row.data(), 1, false, 0, row.data()));
     cursor->CloseCursor();
@@ -268,7 +269,7 @@ TEST_F(AlterTable, DroppingAFieldWithValuesOrMakingAnIndexUniqueOverDuplicatesNe
         // A duplicate name for the unique case.
         auto cursor = Open("tuote", true);
         std::vector<uint8_t> row(cursor->GetRecordSize());
-        cursor->InitRecord(row.data());
+        cursor->Rules().InitRecord(row.data());
         SetInt(*cursor, row.data(), 1, kRows + 1);
         SetText(*cursor, row.data(), 2, "nimi17");
         cursor->AppendRecord(row.data(), false);
@@ -428,7 +429,7 @@ TEST_F(OptimizeCopy, AnEncryptedTableIsRebuiltWithAPasswordTheSessionOnlyBorrows
         auto cursor = Open("salainen", true);
         std::vector<uint8_t> row(cursor->GetRecordSize());
         for (int32_t i = 1; i <= 5; ++i) {
-            cursor->InitRecord(row.data());
+            cursor->Rules().InitRecord(row.data());
             SetInt(*cursor, row.data(), 1, i);
             cursor->AppendRecord(row.data(), false);
         }

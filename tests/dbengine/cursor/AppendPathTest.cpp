@@ -15,6 +15,7 @@
 
 #include "CursorProcessSupport.h"
 #include "IndexTestSupport.h"
+#include "dbengine/cursor/TRecordRules.h"
 
 using namespace qdb;
 using namespace qdb::cursortest;
@@ -199,7 +200,7 @@ TEST_F(AppendPath, KeysOfEveryShapeInATransactionLeaveEveryIndexAsFreshCursorsDo
     constexpr int32_t kRows = 3000;
     auto add = [&](TDataCursor& cursor, int32_t i) {
         std::vector<uint8_t> row(cursor.GetRecordSize());
-        cursor.InitRecord(row.data());
+        cursor.Rules().InitRecord(row.data());
         for (uint16_t f = 0; f < std::size(kShapes); ++f) {
             const int32_t value = kShapes[f].value(i);
             if (value >= 0) SetInt(cursor, row.data(), uint16_t(f + 1), value);

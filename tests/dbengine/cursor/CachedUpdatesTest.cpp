@@ -8,6 +8,7 @@
 #include "dbengine/components/EQDBEngineError.h"
 #include "dbengine/cursor/TCachedUpdates.h"
 #include "dbengine/cursor/TCursorBlobs.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/error/EngineErrorCodes.h"
 
 using namespace qdb;
@@ -30,7 +31,7 @@ class CachedUpdates : public ::testing::Test, protected IndexFixture {
     }
     static void Append(TDataCursor& cursor, int32_t n, const std::string& name, const std::string& memo) {
         std::vector<uint8_t> record(cursor.GetRecordSize());
-        cursor.InitRecord(record.data());
+        cursor.Rules().InitRecord(record.data());
         SetInt(cursor, record.data(), 1, n);
         SetText(cursor, record.data(), 2, name);
         cursor.Blobs().OpenBlob(3, record.data(), true, true, false, kBlobOpenReadWrite);

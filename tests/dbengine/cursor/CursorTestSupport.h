@@ -19,6 +19,7 @@
 #include "dbengine/core/TableFileServices.h"
 #include "dbengine/core/TableTestSupport.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
@@ -191,7 +192,7 @@ inline int32_t StoreRecord(TDataCursor& cursor, const uint8_t* image) {
     }
     const int32_t slot = record->Number();
     std::memcpy(record->Data(), image, cursor.GetRecordSize());
-    cursor.SetRecordID(record->Data(), false);
+    cursor.Rules().SetRecordID(record->Data(), false);
     PutRecordHash(record->Data(), cursor.CalcRecordHash(record->Data()));
     PutRecordStatus(record->Data(), kRecordLive);
     PutRecordNo(record->Data(), 0);

@@ -13,6 +13,7 @@
 #include "dbengine/cursor/TCursorLocks.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TRecordBlocks.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "platform/vcl/SysUtils.h"
 #include "support/Unprivileged.h"
 
@@ -271,26 +272,26 @@ TEST_F(DataCursor, AutoIncrementAndRecordIDsStopAtTheTop) {
     int32_t value = 0;
     bool isNull;
     cursor->Header().SetLastAutoIncID(41);
-    cursor->SetAutoIncFields(image.data(), false);
+    cursor->Rules().SetAutoIncFields(image.data(), false);
     cursor->GetField(1, image.data(), &value, isNull);
     EXPECT_EQ(value, 42);
     const int32_t given = 500;
     cursor->PutField(1, image.data(), &given);
-    cursor->SetAutoIncFields(image.data(), false);
+    cursor->Rules().SetAutoIncFields(image.data(), false);
     cursor->GetField(1, image.data(), &value, isNull);
     EXPECT_EQ(value, 500);
-    cursor->SetAutoIncFields(image.data(), true);
+    cursor->Rules().SetAutoIncFields(image.data(), true);
     EXPECT_EQ(cursor->GetLastAutoIncID(), 500);
     EXPECT_EQ(session.LastAutoIncValue, 500);
 
     cursor->PutField(1, image.data(), nullptr);
     cursor->Header().SetLastAutoIncID(2147483647);
-    EXPECT_EQ(ErrorOf([&] { cursor->SetAutoIncFields(image.data(), false); }), QDB_TABLEFULL);
+    EXPECT_EQ(ErrorOf([&] { cursor->Rules().SetAutoIncFields(image.data(), false); }), QDB_TABLEFULL);
     cursor->Header().SetLastRecordID(2147483647);
-    EXPECT_EQ(ErrorOf([&] { cursor->SetRecordID(image.data(), false); }), QDB_TABLEFULL);
+    EXPECT_EQ(ErrorOf([&] { cursor->Rules().SetRecordID(image.data(), false); }), QDB_TABLEFULL);
     PutRecordID(image.data(), 9);
     cursor->Header().SetLastRecordID(3);
-    cursor->SetRecordID(image.data(), true);
+    cursor->Rules().SetRecordID(image.data(), true);
     EXPECT_EQ(cursor->Header().GetLastRecordID(), 9);
 }
 
@@ -644,7 +645,7 @@ TEST_F(DataCursor, DefaultsFillANewRecord) {
             Field(7, "TYHJA", NativeType::Integer)});
     auto cursor = Open("oletukset");
     std::vector<uint8_t> image(cursor->GetRecordSize(), 0xEE);
-    cursor->InitRecord(image.data());
+    cursor->Rules().InitRecord(image.data());
     char text[40] = {};
     int32_t number = 0, day = 0;
     double price = 0;
@@ -692,7 +693,7 @@ TEST_F(DataCursor, RequiredMinimumAndMaximumRules) {
         cursor->PutField(3, image.data(), count);
         cursor->PutField(4, image.data(), sale);
         cursor->PutField(5, image.data(), gone);
-        return ErrorOf([&] { cursor->CheckRecordValidity(image.data()); });
+        return ErrorOf([&] { cursor->Rules().CheckRecordValidity(image.data()); });
     };
     struct Case {
         const char* what;

@@ -5,6 +5,7 @@
 
 #include "CursorTestSupport.h"
 #include "IndexTestSupport.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/storage/DataFileLayout.h"
 #include "dbengine/cursor/storage/TRecord.h"
 
@@ -293,7 +294,7 @@ class SlotReuse : public ::testing::Test, protected IndexFixture {
     }
     static void Append(TDataCursor& cursor, int32_t i) {
         std::vector<uint8_t> row(cursor.GetRecordSize());
-        cursor.InitRecord(row.data());
+        cursor.Rules().InitRecord(row.data());
         SetInt(cursor, row.data(), 1, i);
         SetText(cursor, row.data(), 2, "rivi " + std::to_string(i % 97));
         SetInt(cursor, row.data(), 3, i % 13);

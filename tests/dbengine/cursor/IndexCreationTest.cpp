@@ -11,6 +11,7 @@
 #include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
+#include "dbengine/cursor/TRecordRules.h"
 
 using namespace qdb;
 using namespace qdb::cursortest;
@@ -30,7 +31,7 @@ class IndexCreation : public ::testing::Test, protected IndexFixture {
         auto cursor = Open(name, true);
         std::vector<uint8_t> record(cursor->GetRecordSize());
         for (int32_t value : values) {
-            cursor->InitRecord(record.data());
+            cursor->Rules().InitRecord(record.data());
             SetInt(*cursor, record.data(), 1, value);
             SetText(*cursor, record.data(), 2, "nimi " + std::to_string(value % 1000));
             cursor->AppendRecord(record.data(), false);
@@ -94,7 +95,7 @@ TEST_F(IndexCreation, ABuiltTreeStaysSoundUnderLaterWrites) {
         std::shuffle(values.begin(), values.end(), random);
         std::vector<uint8_t> record(cursor->GetRecordSize());
         auto append = [&](int32_t value) {
-            cursor->InitRecord(record.data());
+            cursor->Rules().InitRecord(record.data());
             SetInt(*cursor, record.data(), 1, value);
             SetText(*cursor, record.data(), 2, (value % 2 ? "Nimi " : "nimi ") + std::to_string(value % 100));
             cursor->AppendRecord(record.data(), false);
@@ -127,7 +128,7 @@ TEST_F(IndexCreation, EmptyTableOnlyRegistersTheIndex) {
     cursor->SetIndexPos(1);
     EXPECT_EQ(cursor->Header().GetRootPageNumber(), 0);
     std::vector<uint8_t> record(cursor->GetRecordSize());
-    cursor->InitRecord(record.data());
+    cursor->Rules().InitRecord(record.data());
     SetInt(*cursor, record.data(), 1, 5);
     cursor->AppendRecord(record.data(), false);
     EXPECT_EQ(CheckTableConsistent(*cursor), "");
@@ -164,7 +165,7 @@ TEST_F(IndexCreation, ARemovedDuplicateKeepsItsEmptiedBlobChainForTheSlot) {
     std::vector<uint8_t> record(cursor->GetRecordSize());
     const std::vector<uint8_t> value(1000, 'x');
     for (int32_t n : {1, 1}) {
-        cursor->InitRecord(record.data());
+        cursor->Rules().InitRecord(record.data());
         SetInt(*cursor, record.data(), 1, n);
         cursor->Blobs().OpenBlob(2, record.data(), true, true, false, kBlobOpenReadWrite);
         cursor->Blobs().PutBlob(2, record.data(), 0, value.data(), int32_t(value.size()), false);

@@ -5,6 +5,7 @@
 
 #include "IndexTestSupport.h"
 #include "dbengine/cursor/TIndexDiagnostics.h"
+#include "dbengine/cursor/TRecordRules.h"
 
 using namespace qdb;
 using namespace qdb::cursortest;
@@ -33,7 +34,7 @@ class IndexDiagnostics : public ::testing::Test, protected IndexFixture {
         auto cursor = Open(name, true);
         std::vector<uint8_t> record(cursor->GetRecordSize());
         for (int32_t i = 0; i < rows; ++i) {
-            cursor->InitRecord(record.data());
+            cursor->Rules().InitRecord(record.data());
             SetInt(*cursor, record.data(), 1, i * 3);
             SetText(*cursor, record.data(), 2, "nimi " + std::to_string(i % 97));
             cursor->AppendRecord(record.data(), false);
@@ -43,7 +44,7 @@ class IndexDiagnostics : public ::testing::Test, protected IndexFixture {
     }
     std::vector<uint8_t> KeyOf(TDataCursor& cursor, int32_t n) {
         std::vector<uint8_t> record(cursor.GetRecordSize()), key(kMaxKeySize);
-        cursor.InitRecord(record.data());
+        cursor.Rules().InitRecord(record.data());
         SetInt(cursor, record.data(), 1, n);
         cursor.GetKeyValues(record.data(), key.data());
         return key;

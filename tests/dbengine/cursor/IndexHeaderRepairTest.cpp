@@ -6,6 +6,7 @@
 #include "IndexTestSupport.h"
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/cursor/TCursorCallbacks.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 
 using namespace qdb;
@@ -34,7 +35,7 @@ class IndexHeaderRepair : public ::testing::Test, protected IndexFixture {
         auto cursor = Open("puu", true);
         std::vector<uint8_t> record(cursor->GetRecordSize());
         for (int32_t i = 0; i < 200; ++i) {
-            cursor->InitRecord(record.data());
+            cursor->Rules().InitRecord(record.data());
             SetInt(*cursor, record.data(), 1, i);
             SetText(*cursor, record.data(), 2, "nimi " + std::to_string(i));
             cursor->AppendRecord(record.data(), false);

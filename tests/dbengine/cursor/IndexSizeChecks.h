@@ -15,6 +15,7 @@
 #include "IndexTestSupport.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
+#include "dbengine/cursor/TRecordRules.h"
 
 namespace qdb::cursortest::indexsize {
 
@@ -129,7 +130,7 @@ class IndexSizeChecks : protected IndexFixture {
         auto cursor = Open(name, true);
         std::vector<uint8_t> record(cursor->GetRecordSize());
         for (int32_t value : values) {
-            cursor->InitRecord(record.data());
+            cursor->Rules().InitRecord(record.data());
             SetInt(*cursor, record.data(), 1, value);
             SetText(*cursor, record.data(), 2, "nimi " + std::to_string(value % 1000));
             cursor->AppendRecord(record.data(), false);

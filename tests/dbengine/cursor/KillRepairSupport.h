@@ -25,6 +25,7 @@
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TCursorFinder.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/TTableRepair.h"
 
 namespace qdb::cursortest {
@@ -57,7 +58,7 @@ inline std::string TextOf(uint32_t value) {
 }
 
 inline void AppendRow(TDataCursor& cursor, std::vector<uint8_t>& image, int32_t n, uint32_t value) {
-    cursor.InitRecord(image.data());
+    cursor.Rules().InitRecord(image.data());
     SetInt(cursor, image.data(), 1, n);
     SetText(cursor, image.data(), kText, TextOf(value));
     const std::string memo(200 + value % 1500, char('a' + value % 26));
@@ -119,7 +120,7 @@ inline int Writer(const std::string& path, int fd, unsigned seed, int32_t firstN
                 Report(fd, "E");
             } else {
                 const size_t at = value % own.size();
-                cursor.InitRecord(search.data());
+                cursor.Rules().InitRecord(search.data());
                 SetInt(cursor, search.data(), 1, own[at]);
                 if (!cursor.Finder().Find(false, search.data(), 0, false, 0, image.data())) {
                     Report(fd, "B ? " + std::to_string(own[at]) + " -");

@@ -6,6 +6,7 @@
 #include "KillRepairSupport.h"
 #include "dbengine/core/FileFaults.h"
 #include "dbengine/cursor/TCursorFinder.h"
+#include "dbengine/cursor/TRecordRules.h"
 
 using namespace qdb;
 using namespace qdb::cursortest;
@@ -62,7 +63,7 @@ TEST(KillRepair, AWriteCutShortAtAnyOfItsFileWritesIsFinishedOrUndoneByTheNextOp
                 } else {
                     cursor.SetIndexPos(0);
                     std::vector<uint8_t> search(cursor.GetRecordSize());
-                    cursor.InitRecord(search.data());
+                    cursor.Rules().InitRecord(search.data());
                     SetInt(cursor, search.data(), 1, target);
                     if (!cursor.Finder().Find(false, search.data(), 0, false, 0, image.data())) _exit(5);
                     cursor.DeleteRecord(image.data(), false);
@@ -104,7 +105,7 @@ TEST(KillRepair, AWriteCutShortAtAnyOfItsFileWritesIsFinishedOrUndoneByTheNextOp
                 if (op == 'A') {
                     cursor.SetIndexPos(0);
                     std::vector<uint8_t> search(cursor.GetRecordSize());
-                    cursor.InitRecord(search.data());
+                    cursor.Rules().InitRecord(search.data());
                     SetInt(cursor, search.data(), 1, target);
                     ASSERT_TRUE(cursor.Finder().Find(false, search.data(), 0, false, 0, image.data()));
                     cursor.DeleteRecord(image.data(), false);

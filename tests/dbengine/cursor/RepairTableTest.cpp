@@ -17,6 +17,7 @@
 #include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TFilter.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/TTableRepair.h"
 #include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/util/LittleEndian.h"
@@ -55,7 +56,7 @@ class RepairTable : public ::testing::Test, protected IndexFixture {
         auto cursor = Open("varasto", true);
         std::vector<uint8_t> image(cursor->GetRecordSize());
         for (int32_t n = 1; n <= kRepairRows; ++n) {
-            cursor->InitRecord(image.data());
+            cursor->Rules().InitRecord(image.data());
             SetInt(*cursor, image.data(), 1, n);
             SetText(*cursor, image.data(), 2, "nimi " + std::to_string(n % 7));
             const std::string memo = MemoOf(n);
@@ -298,7 +299,7 @@ TEST_F(RepairTable, ABrokenFreeChainIsRebuiltFromTheDeletedRecords) {
     const int32_t slots = cursor->Header().GetPhysicalRecordsUsed();
     std::vector<uint8_t> image(cursor->GetRecordSize());
     for (int32_t i = 0; i < 6; ++i) {
-        cursor->InitRecord(image.data());
+        cursor->Rules().InitRecord(image.data());
         SetInt(*cursor, image.data(), 1, 1000 + i);
         cursor->AppendRecord(image.data(), false);
     }
@@ -395,7 +396,7 @@ class RepairWordIndex : public RepairTable {
         auto cursor = Open("varasto", true);
         std::vector<uint8_t> image(cursor->GetRecordSize());
         for (int32_t n = 1; n <= kWordRows; ++n) {
-            cursor->InitRecord(image.data());
+            cursor->Rules().InitRecord(image.data());
             SetInt(*cursor, image.data(), 1, n);
             SetText(*cursor, image.data(), 2, "nimi " + std::to_string(n % 3));
             const std::string memo = WordMemo(n);

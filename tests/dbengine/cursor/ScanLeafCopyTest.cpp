@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CursorProcessSupport.h"
+#include "dbengine/cursor/TRecordRules.h"
 
 using namespace qdb;
 using namespace qdb::cursortest;
@@ -60,7 +61,7 @@ void MakeTable(const std::string& path) {
         cursor.OpenCursor();
         std::vector<uint8_t> row(cursor.GetRecordSize());
         for (int32_t n = 2; n <= 40; n += 2) {
-            cursor.InitRecord(row.data());
+            cursor.Rules().InitRecord(row.data());
             SetInt(cursor, row.data(), 1, n);
             SetInt(cursor, row.data(), 2, n);
             cursor.AppendRecord(row.data());
@@ -75,7 +76,7 @@ int ChangeAheadOfTheScan(TDataDirectory& directory) {
     cursor.SetTableName("rivit");
     cursor.OpenCursor();
     std::vector<uint8_t> row(cursor.GetRecordSize());
-    cursor.InitRecord(row.data());
+    cursor.Rules().InitRecord(row.data());
     SetInt(cursor, row.data(), 1, 11);
     SetInt(cursor, row.data(), 2, 11);
     cursor.AppendRecord(row.data());

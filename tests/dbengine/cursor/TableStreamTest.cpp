@@ -8,6 +8,7 @@
 #include "IndexTestSupport.h"
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TCursorFields.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/TTableStream.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TRecord.h"
@@ -54,7 +55,7 @@ class TableStream : public ::testing::Test, protected IndexFixture {
     }
     void Fill(TDataCursor& cursor, int n) {
         std::vector<uint8_t> r(cursor.GetRecordSize());
-        cursor.InitRecord(r.data());
+        cursor.Rules().InitRecord(r.data());
         SetText(cursor, r.data(), 1, "Rivi \xE4 " + std::to_string(n));
         const int32_t day = 739000 + n;
         cursor.PutField(2, r.data(), &day);
@@ -187,7 +188,7 @@ TEST_F(TableStream, FieldsMapByNameAndConvert) {
     CreateIndexedTable(directory_, "kaksi", two, {});
     auto writer = Open("kaksi", true);
     std::vector<uint8_t> r(writer->GetRecordSize());
-    writer->InitRecord(r.data());
+    writer->Rules().InitRecord(r.data());
     SetText(*writer, r.data(), 1, "pitk\xE4 nimi");
     SetInt(*writer, r.data(), 2, 7);
     writer->AppendRecord(r.data());
@@ -272,7 +273,7 @@ TEST_F(TableStream, RefusedLoadsOfAnEmptyMemoLeaveNoBlobOpen) {
     std::vector<uint8_t> header;
     TTableStream(*source).SaveToStream(header, 0);
     std::vector<uint8_t> record(source->GetRecordSize());
-    source->InitRecord(record.data());
+    source->Rules().InitRecord(record.data());
     SetText(*source, record.data(), 2, "Rivi");
     source->AppendRecord(record.data());
     std::vector<uint8_t> full;

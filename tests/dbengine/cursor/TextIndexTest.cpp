@@ -7,6 +7,7 @@
 #include "IndexTestSupport.h"
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TCursorFilters.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/TWordIndex.h"
 #include "dbengine/error/EngineErrorCodes.h"
@@ -34,7 +35,7 @@ class TextIndex : public ::testing::Test, protected FilterFixture {
     }
     static void Append(TDataCursor& cursor, int32_t n, const std::string& name, const std::string& memo) {
         std::vector<uint8_t> record(cursor.GetRecordSize());
-        cursor.InitRecord(record.data());
+        cursor.Rules().InitRecord(record.data());
         cursor.PutField(1, record.data(), &n);
         cursor.PutField(2, record.data(), name.c_str());
         PutMemo(cursor, record.data(), memo);

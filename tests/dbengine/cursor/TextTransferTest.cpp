@@ -9,6 +9,7 @@
 #include "IndexTestSupport.h"
 #include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDelimitedTextTransfer.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/error/EngineErrorCodes.h"
 
@@ -37,7 +38,7 @@ class TextTransfer : public ::testing::Test, protected IndexFixture {
     }
     void Row(TDataCursor& cursor, int32_t nro, const char* nimi, const double* summa, int32_t day) {
         std::vector<uint8_t> record(cursor.GetRecordSize());
-        cursor.InitRecord(record.data());
+        cursor.Rules().InitRecord(record.data());
         SetInt(cursor, record.data(), 1, nro);
         if (nimi) SetText(cursor, record.data(), 2, nimi);
         if (summa) cursor.PutField(3, record.data(), summa);

@@ -19,6 +19,7 @@
 #include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDelimitedTextTransfer.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/TTableAlteration.h"
 #include "dbengine/cursor/TTableOperations.h"
 #include "dbengine/cursor/TTableRepair.h"
@@ -126,7 +127,7 @@ class CursorMaintenanceSuite : public ::testing::TestWithParam<bool> {
         const TFieldDefinition& number = *cursor.Fields().GetFieldDefinition(1);
         const TFieldDefinition& name = *cursor.Fields().GetFieldDefinition(2);
         for (int32_t n = 1; n <= kRows; ++n) {
-            cursor.InitRecord(record.data());
+            cursor.Rules().InitRecord(record.data());
             cursor.PutField(number.FieldNo, record.data(), &n);
             const std::string text = "Asiakas " + std::to_string(n);
             std::vector<char> value(size_t(name.Size) + 1, 0);

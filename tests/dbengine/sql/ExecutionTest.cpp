@@ -16,6 +16,7 @@
 #include "SqlTestSupport.h"
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TCursorLocks.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 
 using namespace qdb;
@@ -83,7 +84,7 @@ class Execution : public ::testing::Test, protected IndexFixture {
         auto cursor = Open(name);
         std::vector<uint8_t> record(cursor->GetRecordSize());
         for (int32_t i = 1; i <= rows; ++i) {
-            cursor->InitRecord(record.data());
+            cursor->Rules().InitRecord(record.data());
             SetInt(*cursor, record.data(), 1, i);
             SetInt(*cursor, record.data(), 2, i % modulo);
             cursor->AppendRecord(record.data(), false);
@@ -525,7 +526,7 @@ TEST_F(Execution, PreparedInsertSeesAnotherSessionsChangesBetweenRuns) {
     TDataCursor& writer = other->cursor;
     std::vector<uint8_t> record(writer.GetRecordSize());
     auto otherAppends = [&](int32_t n) {
-        writer.InitRecord(record.data());
+        writer.Rules().InitRecord(record.data());
         SetInt(writer, record.data(), 1, n);
         SetInt(writer, record.data(), 2, n);
         writer.AppendRecord(record.data(), false);
@@ -721,7 +722,7 @@ TEST_F(Execution, DeletedRunsLeaveEveryIndexWhole) {
         for (int32_t i = 1; i <= 3000; ++i) {
             // Keys falling from slot to slot, then in an order of their own.
             const int32_t n = i <= 1000 ? 4001 - i : (i * 1237) % 3001;
-            cursor->InitRecord(record.data());
+            cursor->Rules().InitRecord(record.data());
             SetInt(*cursor, record.data(), 1, n);
             SetInt(*cursor, record.data(), 2, n % 7);
             cursor->AppendRecord(record.data(), false);
@@ -789,7 +790,7 @@ bool AddAMatchingRowMeanwhile(uint32_t, uint16_t, bool&) {
     if (intrusion.thread.joinable()) return true;
     intrusion.thread = std::thread([&intrusion] {
         std::vector<uint8_t> record(intrusion.cursor->GetRecordSize());
-        intrusion.cursor->InitRecord(record.data());
+        intrusion.cursor->Rules().InitRecord(record.data());
         SetInt(*intrusion.cursor, record.data(), 1, intrusion.n);
         SetInt(*intrusion.cursor, record.data(), 2, 2);
         intrusion.cursor->AppendRecord(record.data(), false);

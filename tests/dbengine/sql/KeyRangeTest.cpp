@@ -13,6 +13,7 @@
 #include "../cursor/CursorTestSupport.h"
 #include "../cursor/IndexTestSupport.h"
 #include "SqlTestSupport.h"
+#include "dbengine/cursor/TRecordRules.h"
 
 using namespace qdb;
 using namespace qdb::cursortest;
@@ -52,7 +53,7 @@ class KeyRange : public ::testing::Test, protected sqltest::StatementFixture {
         auto cursor = Open("T");
         std::vector<uint8_t> row(cursor->GetRecordSize());
         auto append = [&](int n) {
-            cursor->InitRecord(row.data());
+            cursor->Rules().InitRecord(row.data());
             SetInt(*cursor, row.data(), 1, n);
             SetInt(*cursor, row.data(), 2, 1000 - n);
             SetInt(*cursor, row.data(), 3, n == 200 ? 500 : n % 9);

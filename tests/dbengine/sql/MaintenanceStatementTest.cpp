@@ -10,6 +10,7 @@
 #include "../cursor/CursorTestSupport.h"
 #include "../cursor/IndexTestSupport.h"
 #include "SqlTestSupport.h"
+#include "dbengine/cursor/TRecordRules.h"
 
 using namespace qdb;
 using namespace qdb::cursortest;
@@ -41,7 +42,7 @@ class MaintenanceStatements : public ::testing::Test, protected IndexFixture {
         auto cursor = Open(name);
         std::vector<uint8_t> record(cursor->GetRecordSize());
         for (int32_t i = 1; i <= rows; ++i) {
-            cursor->InitRecord(record.data());
+            cursor->Rules().InitRecord(record.data());
             SetInt(*cursor, record.data(), 1, i);
             SetText(*cursor, record.data(), 2, std::to_string(i % 5));
             cursor->AppendRecord(record.data(), false);

@@ -11,6 +11,7 @@
 
 #include "../cursor/IndexTestSupport.h"
 #include "SqlTestSupport.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/sql/SqlTablePaths.h"
 #include "dbengine/util/expr/FilterBuilder.h"
 
@@ -36,7 +37,7 @@ class Planning : public ::testing::Test, protected IndexFixture {
         auto cursor = Open(name, true);
         std::vector<uint8_t> record(cursor->GetRecordSize());
         for (int32_t i = 1; i <= rows; ++i) {
-            cursor->InitRecord(record.data());
+            cursor->Rules().InitRecord(record.data());
             SetInt(*cursor, record.data(), 1, i);
             SetInt(*cursor, record.data(), 2, i % modulo);
             cursor->AppendRecord(record.data(), false);

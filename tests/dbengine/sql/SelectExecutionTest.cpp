@@ -19,6 +19,7 @@
 #include "SqlTestSupport.h"
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TCursorFields.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/util/QdbNumbers.h"
 
@@ -149,7 +150,7 @@ class SelectExecution : public ::testing::Test, protected sqltest::StatementFixt
         cursor.OpenCursor();
         std::vector<uint8_t> row(cursor.GetRecordSize());
         for (int k = 1; k <= rows; ++k) {
-            cursor.InitRecord(row.data());
+            cursor.Rules().InitRecord(row.data());
             SetInt(cursor, row.data(), 1, k);
             SetInt(cursor, row.data(), 2, k);
             cursor.AppendRecord(row.data());
@@ -516,7 +517,7 @@ TEST_F(SelectExecution, JoinSeeksFindEveryMatchWhateverTheOrderOfTheKeys) {
         cursor.OpenCursor();
         std::vector<uint8_t> row(cursor.GetRecordSize());
         for (int k = 1; k <= kRows; ++k) {
-            cursor.InitRecord(row.data());
+            cursor.Rules().InitRecord(row.data());
             SetInt(cursor, row.data(), 1, k);
             SetInt(cursor, row.data(), 2, k / kRun);
             cursor.AppendRecord(row.data());
@@ -535,7 +536,7 @@ TEST_F(SelectExecution, JoinSeeksFindEveryMatchWhateverTheOrderOfTheKeys) {
         cursor.OpenCursor();
         std::vector<uint8_t> row(cursor.GetRecordSize());
         for (size_t i = 0; i < keys.size(); ++i) {
-            cursor.InitRecord(row.data());
+            cursor.Rules().InitRecord(row.data());
             SetInt(cursor, row.data(), 1, int(i + 1));
             SetInt(cursor, row.data(), 2, keys[i]);
             cursor.AppendRecord(row.data());
@@ -589,7 +590,7 @@ TEST_F(SelectExecution, ScansSeeEveryChangeWhileReadingInWindows) {
     writer.OpenCursor();
     std::vector<uint8_t> row(writer.GetRecordSize());
     for (int k = 1; k <= kRows; ++k) {
-        writer.InitRecord(row.data());
+        writer.Rules().InitRecord(row.data());
         SetInt(writer, row.data(), 1, k);
         SetInt(writer, row.data(), 2, k % 50);
         writer.AppendRecord(row.data());
@@ -740,7 +741,7 @@ TEST_F(SelectExecution, JoinSeeksPastTheCacheSeeAnotherProcesssChangesOnTheNextR
         std::vector<uint8_t> row(cursor.GetRecordSize());
         for (int16_t a = 1; a <= 600; ++a)
             for (int16_t b = 0; b < kRun; ++b) {
-                cursor.InitRecord(row.data());
+                cursor.Rules().InitRecord(row.data());
                 cursor.PutField(1, row.data(), &a);
                 cursor.PutField(2, row.data(), &b);
                 cursor.AppendRecord(row.data());
@@ -834,7 +835,7 @@ TEST_F(SelectExecution, ResultsBuiltInBlocksAnswerAsResultsBuiltRowByRow) {
         std::vector<uint8_t> row(cursor.GetRecordSize());
         // Keys out of physical order, so that the result's key order is not its append order.
         for (int i = 1; i <= kRows; ++i) {
-            cursor.InitRecord(row.data());
+            cursor.Rules().InitRecord(row.data());
             const int k = int((uint32_t(i) * 2654435761u) % 1000003u);
             SetInt(cursor, row.data(), 1, k);
             SetInt(cursor, row.data(), 2, i % 37);
@@ -987,7 +988,7 @@ TEST_F(SelectExecution, PlainColumnsCarryTheirValuesAndNullsIntoTheResult) {
         auto cursor = Open("TY");
         std::vector<uint8_t> row(cursor->GetRecordSize());
         for (int id = 1; id <= 6; ++id) {
-            cursor->InitRecord(row.data());
+            cursor->Rules().InitRecord(row.data());
             SetInt(*cursor, row.data(), 1, id);
             for (uint16_t pos = 2; pos <= typed.size(); ++pos) {
                 const TFieldDefinition& field = *cursor->Fields().GetFieldDefinitionByPos(pos);

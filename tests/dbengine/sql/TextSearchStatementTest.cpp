@@ -12,6 +12,7 @@
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TCursorFilters.h"
+#include "dbengine/cursor/TRecordRules.h"
 
 using namespace qdb;
 using namespace qdb::filtertest;
@@ -46,7 +47,7 @@ class TextSearchStatements : public ::testing::Test, protected FilterFixture {
     }
     static void Append(TDataCursor& cursor, int32_t n, const std::string& name, const std::string& memo) {
         std::vector<uint8_t> record(cursor.GetRecordSize());
-        cursor.InitRecord(record.data());
+        cursor.Rules().InitRecord(record.data());
         cursor.PutField(1, record.data(), &n);
         cursor.PutField(2, record.data(), name.c_str());
         cursor.Blobs().OpenBlob(3, record.data(), true, true, false, kBlobOpenReadWrite);

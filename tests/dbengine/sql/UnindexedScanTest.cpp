@@ -11,6 +11,7 @@
 #include "../cursor/CursorTestSupport.h"
 #include "../cursor/IndexTestSupport.h"
 #include "SqlTestSupport.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/util/expr/TTypedFilter.h"
 
 using namespace qdb;
@@ -46,7 +47,7 @@ class UnindexedScan : public ::testing::Test, protected sqltest::StatementFixtur
         auto cursor = Open("T");
         std::vector<uint8_t> row(cursor->GetRecordSize());
         for (int n = 1; n <= kRows; ++n) {
-            cursor->InitRecord(row.data());
+            cursor->Rules().InitRecord(row.data());
             SetInt(*cursor, row.data(), 1, n);
             if (n % 7 != 0) SetInt(*cursor, row.data(), 2, n % 10);
             SetText(*cursor, row.data(), 3, (n % 2 ? "x" : "Y") + std::to_string(n % 13));

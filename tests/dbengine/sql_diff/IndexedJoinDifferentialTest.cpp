@@ -20,6 +20,7 @@
 #include "../sql/SqlTestSupport.h"
 #include "SqlitePeer.h"
 #include "dbengine/cursor/TCursorFields.h"
+#include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/sql/TQueryStatement.h"
 
 using namespace qdb;
@@ -102,7 +103,7 @@ class IndexedJoinDifferential : public ::testing::Test, protected sqltest::State
         auto cursor = Open(table);
         std::vector<uint8_t> record(cursor->GetRecordSize());
         for (int id = 1; id <= rows; ++id) {
-            cursor->InitRecord(record.data());
+            cursor->Rules().InitRecord(record.data());
             SetInt(*cursor, record.data(), 1, id);
             std::string values = std::to_string(id);
             for (uint16_t field = 2; field <= 3; ++field) {

@@ -1,5 +1,8 @@
-// Default values of a new record, and the required, minimum and maximum
-// rules of the fields.
+// Default values of a new record, the required, minimum and maximum rules
+// of the fields, and the record's ID and auto-increment values.
+#include "dbengine/cursor/TRecordRules.h"
+
+#include <algorithm>
 #include <cstring>
 #include <span>
 #include <string>
@@ -7,6 +10,7 @@
 
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataEngine.h"
+#include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
@@ -100,44 +104,45 @@ int Compare(T a, T b) {
 
 }  // namespace
 
-void TDataCursor::InitRecord(uint8_t* record) {
-    ClearRecord(record);
-    if (!hasDefaults_) return;
-    for (uint16_t position = 1; position <= GetPhysicalFieldCount(); ++position) {
-        const TFieldDefinition& field = *Fields().GetPhysicalFieldDefinitionByPos(position);
+void TRecordRules::InitRecord(uint8_t* record) {
+    cursor_.ClearRecord(record);
+    if (!cursor_.HasDefaults()) return;
+    for (uint16_t position = 1; position <= cursor_.GetPhysicalFieldCount(); ++position) {
+        const TFieldDefinition& field = *cursor_.Fields().GetPhysicalFieldDefinitionByPos(position);
         if (field.DefaultValue.empty() || field.DataType == NativeType::Blob || field.IsExpression) continue;
         std::vector<uint8_t> value(size_t(field.PhysicalSize) + 1, 0);
-        if (!ConvertText(field, field.DefaultValue, true, value)) Raise(QDB_INVALIDVCHKSTRUCT, field.Name);
-        InternalPutField(field, record, value.data(), false, false);
+        if (!ConvertText(field, field.DefaultValue, true, value))
+            cursor_.Raise(QDB_INVALIDVCHKSTRUCT, field.Name);
+        cursor_.InternalPutField(field, record, value.data(), false, false);
     }
 }
 
-void TDataCursor::CheckRecordValidity(const uint8_t* record) {
-    for (uint16_t position = 1; position <= GetPhysicalFieldCount(); ++position) {
-        const TFieldDefinition& field = *Fields().GetPhysicalFieldDefinitionByPos(position);
+void TRecordRules::CheckRecordValidity(const uint8_t* record) {
+    for (uint16_t position = 1; position <= cursor_.GetPhysicalFieldCount(); ++position) {
+        const TFieldDefinition& field = *cursor_.Fields().GetPhysicalFieldDefinitionByPos(position);
         if (!field.Required && field.MinValue.empty() && field.MaxValue.empty()) continue;
         std::vector<uint8_t> value(size_t(field.PhysicalSize) + 1, 0);
         bool isNull;
-        InternalGetField(field, record, value.data(), isNull);
-        if (field.Required && isNull) Raise(QDB_REQDERR, field.Name);
+        cursor_.InternalGetField(field, record, value.data(), isNull);
+        if (field.Required && isNull) cursor_.Raise(QDB_REQDERR, field.Name);
         // A null text counts as the empty text.
         if (isNull && field.DataType != NativeType::String) continue;
         if (!field.MinValue.empty() && !CheckField(field.MinValue, feMinimum, value.data(), field))
-            Raise(QDB_MINVALERR, field.Name);
+            cursor_.Raise(QDB_MINVALERR, field.Name);
         if (!field.MaxValue.empty() && !CheckField(field.MaxValue, feMaximum, value.data(), field))
-            Raise(QDB_MAXVALERR, field.Name);
+            cursor_.Raise(QDB_MAXVALERR, field.Name);
     }
 }
 
-bool TDataCursor::CheckField(std::string_view boundText, uint8_t kind, const uint8_t* value,
-                             const TFieldDefinition& field) {
+bool TRecordRules::CheckField(std::string_view boundText, uint8_t kind, const uint8_t* value,
+                              const TFieldDefinition& field) {
     std::vector<uint8_t> bound(size_t(field.PhysicalSize) + 1, 0);
     if (!ConvertText(field, boundText, false, bound)) return true;
     const uint8_t* b = bound.data();
     int order = 0;
     switch (field.DataType) {
         case NativeType::String:
-            order = OSCompareStrings(localeID_, reinterpret_cast<const char*>(value),
+            order = OSCompareStrings(cursor_.GetLocaleIDValue(), reinterpret_cast<const char*>(value),
                                      reinterpret_cast<const char*>(b), 0, false);
             break;
         case NativeType::Date:
@@ -176,6 +181,36 @@ bool TDataCursor::CheckField(std::string_view boundText, uint8_t kind, const uin
             return true;
     }
     return kind == feMinimum ? order >= 0 : order <= 0;
+}
+
+void TRecordRules::SetRecordID(uint8_t* record, bool keep) {
+    TCursorHeader& header = cursor_.Header();
+    if (keep) {
+        header.SetLastRecordID(std::max(header.GetLastRecordID(), GetRecordID(record)));
+    } else if (!cursor_.KeepRecordIDs) {
+        PutRecordID(record, header.GetNextRecordID());
+    }
+}
+
+void TRecordRules::SetAutoIncFields(uint8_t* record, bool keepValues) {
+    for (uint16_t position = 1; position <= cursor_.GetPhysicalFieldCount(); ++position) {
+        const TFieldDefinition& field = *cursor_.Fields().GetPhysicalFieldDefinitionByPos(position);
+        if (field.DataType != NativeType::Integer || field.SubType != NativeSubType::AutoInc) continue;
+        bool isNull;
+        int32_t value = 0;
+        cursor_.InternalGetField(field, record, &value, isNull);
+        if (keepValues) {
+            if (!isNull) cursor_.Header().SetLastAutoIncID(std::max(cursor_.GetLastAutoIncID(), value));
+            if (TDataSession* session = cursor_.GetDataSession())
+                session->LastAutoIncValue = cursor_.GetLastAutoIncID();
+        } else if (isNull) {
+            // Handing out a number again could meet a record that still has it.
+            if (cursor_.GetLastAutoIncID() >= kMaxIdentifier || cursor_.GetLastAutoIncID() < 0)
+                cursor_.Raise(QDB_TABLEFULL);
+            const int32_t next = cursor_.GetLastAutoIncID() + 1;
+            cursor_.InternalPutField(field, record, &next, false, false);
+        }
+    }
 }
 
 }  // namespace qdb
