@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TIndexNavigator.h"
 #include "dbengine/cursor/TSeekCache.h"
 
 namespace qdb {
@@ -63,6 +64,32 @@ class TDataCursor::TIndexPosSaver {
 inline bool TSeekCache::ScanWindowAllowed() {
     return scanWindow_ && !cursor_.remote_ && cursor_.dataTable_ && !cursor_.InCachedUpdates &&
            !cursor_.bitmapNavigation_ && (!cursor_.GetInTransaction() || scanWindowInTransaction_);
+}
+
+// The navigator's page reads and key tests, used at every step: kept inline.
+
+inline bool TIndexNavigator::ReadIndexPage(int32_t number, TPage*& page, bool& restart) {
+    if (cursor_.GetPage(number, page)) return true;
+    restart = true;
+    return false;
+}
+
+inline void TIndexNavigator::ReleasePage(TPage*& page) {
+    cursor_.PutPage(page);
+    page = nullptr;
+}
+
+inline bool TIndexNavigator::KeyInSet(const TPage& page, int32_t position) const {
+    if (!cursor_.bitmapNavigation_) return true;
+    const int32_t record = page.GetRecordNumber(position);
+    return record >= 1 && record <= cursor_.filterBitmap_.NumOfBits() &&
+           cursor_.filterBitmap_.IsBitSet(record);
+}
+
+inline bool TIndexNavigator::KeyInRange(const uint8_t* key) const {
+    if (!cursor_.rangeActive_) return true;
+    return cursor_.CompareKeys(key, cursor_.beginRangeKey_.data(), cursor_.keySize_) >= 0 &&
+           cursor_.CompareKeys(key, cursor_.endRangeKey_.data(), cursor_.keySize_) <= 0;
 }
 
 }  // namespace qdb

@@ -17,10 +17,13 @@
 
 #include <cstdint>
 
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/storage/TPage.h"
 
 namespace qdb {
+
+class TBuffer;
+class TDataCursor;
+class TIndexFile;
 
 class TIndexNavigator {
   public:
@@ -29,9 +32,11 @@ class TIndexNavigator {
     TIndexNavigator& operator=(const TIndexNavigator&) = delete;
 
     // --- Pages and descents (TIndexNavigator.cpp) ---------------------------------------------
+    // Used at every step, these two and KeyInSet, KeyInRange are inline in
+    // TDataCursorInternal.h, which the cursor's sources include.
     // A page of the active index; false with restart set when the read was refused.
-    bool ReadIndexPage(int32_t number, TPage*& page, bool& restart);
-    void ReleasePage(TPage*& page);
+    inline bool ReadIndexPage(int32_t number, TPage*& page, bool& restart);
+    inline void ReleasePage(TPage*& page);
     enum class TDescent { First, Last, LowerBound, NotAbove };
     // Last entry not above the key; 1 when every entry is above it.
     int32_t LastEntryNotAbove(const TPage& page, const uint8_t* key, uint16_t length, bool& equal) const;
@@ -47,8 +52,8 @@ class TIndexNavigator {
     bool SetScanForward(TPage*& page, int32_t& keyNumber, int32_t& position, bool& restart, bool& moved);
     bool SetScanBackward(TPage*& page, int32_t& keyNumber, int32_t& position, bool& restart, bool& moved);
     // The key's record is in the filter bitmap (always without bitmap navigation).
-    bool KeyInSet(const TPage& page, int32_t position) const;
-    bool KeyInRange(const uint8_t* key) const;
+    inline bool KeyInSet(const TPage& page, int32_t position) const;
+    inline bool KeyInRange(const uint8_t* key) const;
     // Makes the page's key the cursor's position, copying the leaf.
     void CommitPosition(const TPage& page, int32_t position, int32_t keyNumber, bool bof, bool eof);
     enum class TFindOutcome { Found, NotFound, Restart };
@@ -97,31 +102,5 @@ class TIndexNavigator {
     int32_t leafSourceNumber_ = 0;
     uint64_t leafSourceMark_ = 0;
 };
-
-// Used at every step: inline.
-
-inline bool TIndexNavigator::ReadIndexPage(int32_t number, TPage*& page, bool& restart) {
-    if (cursor_.GetPage(number, page)) return true;
-    restart = true;
-    return false;
-}
-
-inline void TIndexNavigator::ReleasePage(TPage*& page) {
-    cursor_.PutPage(page);
-    page = nullptr;
-}
-
-inline bool TIndexNavigator::KeyInSet(const TPage& page, int32_t position) const {
-    if (!cursor_.bitmapNavigation_) return true;
-    const int32_t record = page.GetRecordNumber(position);
-    return record >= 1 && record <= cursor_.filterBitmap_.NumOfBits() &&
-           cursor_.filterBitmap_.IsBitSet(record);
-}
-
-inline bool TIndexNavigator::KeyInRange(const uint8_t* key) const {
-    if (!cursor_.rangeActive_) return true;
-    return cursor_.CompareKeys(key, cursor_.beginRangeKey_.data(), cursor_.keySize_) >= 0 &&
-           cursor_.CompareKeys(key, cursor_.endRangeKey_.data(), cursor_.keySize_) <= 0;
-}
 
 }  // namespace qdb
