@@ -26,6 +26,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TFreeChains.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/TTableOperations.h"
@@ -239,7 +240,7 @@ void QdbLoadRows(QdbDatabase& db) {
         cursor->PutField(1, image.data(), &group);
         cursor->PutField(2, image.data(), name.c_str());
         TRecord* record = nullptr;
-        while (!cursor->GetNextFreeRecord(record)) {
+        while (!cursor->FreeChains().GetNextFreeRecord(record)) {
         }
         std::copy(image.begin(), image.end(), record->Data());
         cursor->Rules().SetRecordID(record->Data(), false);

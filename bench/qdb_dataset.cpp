@@ -26,6 +26,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TFreeChains.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/TTableOperations.h"
@@ -83,7 +84,7 @@ void LoadQdb(TQDBDatabase& database) {
         writer.PutField(1, image.data(), &i);
         writer.PutField(2, image.data(), text.c_str());
         TRecord* record = nullptr;
-        while (!writer.GetNextFreeRecord(record)) {
+        while (!writer.FreeChains().GetNextFreeRecord(record)) {
         }
         std::copy(image.begin(), image.end(), record->Data());
         writer.Rules().SetRecordID(record->Data(), false);

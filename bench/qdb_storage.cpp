@@ -20,6 +20,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TFreeChains.h"
 #include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
@@ -87,7 +88,7 @@ void QdbAppend(QdbTable& db, int32_t count) {
         cursor.PutField(3, image.data(), &price);
         cursor.PutField(4, image.data(), &total);
         TRecord* record = nullptr;
-        while (!cursor.GetNextFreeRecord(record)) {
+        while (!cursor.FreeChains().GetNextFreeRecord(record)) {
         }
         std::copy(image.begin(), image.end(), record->Data());
         cursor.Rules().SetRecordID(record->Data(), false);

@@ -14,6 +14,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TFreeChains.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
 #include "dbengine/util/LittleEndian.h"
@@ -372,7 +373,7 @@ void TCursorBlobs::WriteBlob(TBlobBuffer& buffer) {
         }
         block.Reset(got);
     } else {
-        while (!cursor_.GetNextFreeBlock(got)) {
+        while (!cursor_.FreeChains().GetNextFreeBlock(got)) {
         }
         block.Reset(got);
         buffer.FirstBlockNumber = block->Number();
@@ -410,7 +411,7 @@ void TCursorBlobs::FillBlobChain(TBlobBuffer& buffer, TBlock* first, std::span<c
                 }
                 cursor_.SetBlobReadAhead(0);
             } else {
-                while (!cursor_.GetNextFreeBlock(next)) {
+                while (!cursor_.FreeChains().GetNextFreeBlock(next)) {
                 }
                 block->SetNextNumber(next->Number());
             }

@@ -17,6 +17,7 @@
 #include "dbengine/cursor/TCursorLocks.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TFilterBitmaps.h"
+#include "dbengine/cursor/TFreeChains.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
 #include "dbengine/cursor/TIndexNavigator.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
@@ -48,6 +49,7 @@ TDataCursor::TDataCursor(TDataDirectory& directory, bool noRemoteHandle)
       blobs_(std::make_unique<TCursorBlobs>(*this)) {
     seekCache_ = std::make_unique<TSeekCache>(*this);
     header_ = std::make_unique<TCursorHeader>(*this);
+    freeChains_ = std::make_unique<TFreeChains>(*this);
     filters_ = std::make_unique<TCursorFilters>(*this);
     navigator_ = std::make_unique<TIndexNavigator>(*this);
     bitmaps_ = std::make_unique<TFilterBitmaps>(*this);

@@ -57,6 +57,7 @@ class TCursorFilters;
 class TCursorFinder;
 class TCursorLocks;
 class TFilterBitmaps;
+class TFreeChains;
 class TIndexNavigator;
 class TIndexTreeWriter;
 class TRecordRules;
@@ -168,22 +169,8 @@ class TDataCursor : public TSafeObject,
     bool GetBlock(int32_t number, bool readAhead, int32_t blockCount, TBlock*& block);
     void PutBlock(TBlock* block);
 
-    // The chain head or a new slot at the end; the head moves on. Put the
-    // record back when done.
-    bool GetNextFreeRecord(TRecord*& record);
-    // Marks the record deleted and pushes it on the free chain.
-    void SetNextFreeRecord(TRecord* record);
-    // The chain head or a new page, zeroed for the active index (or as a data page).
-    bool GetNextFreePage(TPage*& page);
-    bool GetNextFreeDataPage(TPage*& page);
-    // Pushes the page on the free chain with no keys.
-    void SetNextFreePage(TPage* page);
-    // False without a root (restart false) or when the read found the table
-    // changed (restart true); QDB_INDEXCORRUPT for a root that is none or is empty.
-    bool GetRootPage(TPage*& page, bool& restart);
-    // False without a data root; QDB_INDEXCORRUPT when it is not a data page.
-    bool GetDataRootPage(TPage*& page);
-    bool GetNextFreeBlock(TBlock*& block);
+    // Slots, pages and blocks taken from and given back to the free chains (TFreeChains.h).
+    TFreeChains& FreeChains() { return *freeChains_; }
 
     // The free-chain heads, roots, counters, file sizes and header values (TCursorHeader.h).
     TCursorHeader& Header() { return *header_; }
@@ -599,8 +586,6 @@ class TDataCursor : public TSafeObject,
     bool hasAutoIncField_ = false;
 
     uint32_t readAheadRequests_ = 0;
-    // The slot the last append took from the free chain, 0 for none.
-    int32_t lastFreeSlot_ = 0;
     uint32_t readAheadRecords_ = 0;
     int32_t blobReadAhead_ = 0;
     // Table read and write locks taken through this cursor and not yet released.
@@ -613,6 +598,8 @@ class TDataCursor : public TSafeObject,
     // Made with the cursor.
     friend class TCursorHeader;
     std::unique_ptr<TCursorHeader> header_;
+    friend class TFreeChains;
+    std::unique_ptr<TFreeChains> freeChains_;
 
     // The filter list, made with the cursor.
     friend class TCursorFilters;

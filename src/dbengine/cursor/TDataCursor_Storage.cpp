@@ -1,5 +1,5 @@
-// Records, pages and blocks through the table's caches, taken from and given
-// back to the free chains; the auto-increment value and BLOB signatures.
+// Records, pages and blocks through the table's caches; the auto-increment
+// value and BLOB signatures.
 #include <algorithm>
 
 #include "dbengine/core/EngineErrorCodes.h"
@@ -85,107 +85,6 @@ bool TDataCursor::GetBlock(int32_t number, bool readAhead, int32_t blockCount, T
 
 void TDataCursor::PutBlock(TBlock* block) {
     if (block && dataTable_ && BlobFile()) BlobFile()->PutBuffer(block);
-}
-
-// --- Free chains -------------------------------------------------------------------------------
-
-bool TDataCursor::GetNextFreeRecord(TRecord*& record) {
-    TDataFile& file = DataFile();
-    const int32_t number = file.GetNextFreeRecordNumber();
-    // Deleting records in order chains their slots next to each other, and
-    // the chain is taken back the other way round: once two slots taken in
-    // a row were neighbours, the next slots are read in one go.
-    uint8_t direction = kDirectionNone;
-    if (lastFreeSlot_ != 0 && number == lastFreeSlot_ - 1) direction = kDirectionBackward;
-    if (lastFreeSlot_ != 0 && number == lastFreeSlot_ + 1) direction = kDirectionForward;
-    if (direction != kDirectionNone && number <= file.GetIOBlocksUsed()) {
-        record = nullptr;
-        TBuffer* buffer = nullptr;
-        if (!file.GetBufferRun(this, 0, number, file.ReadAhead(), direction, buffer)) return false;
-        record = static_cast<TRecord*>(buffer);
-        if (journal_) journal_->NoteRecord(*record);
-        if (record->Size() < recordSize_) record->SetSize(recordSize_);
-    } else if (!GetRecord(number, false, kDirectionNone, record, false)) {
-        return false;
-    }
-    lastFreeSlot_ = number;
-    // A new slot has no link, so the chain stays empty.
-    file.SetNextFreeRecordNumber(record->GetNextFreeNumber());
-    record->SetOriginalNumber(number);
-    return true;
-}
-
-void TDataCursor::SetNextFreeRecord(TRecord* record) {
-    record->SetStatus(kRecordDeleted);
-    if (InCachedUpdates) return;
-    // The stored head is 0 when the next free slot was the append position.
-    record->SetNextFreeNumber(int32_t(DataFile().GetHeader().NextFreeRecordNumber()));
-    Header().SetNextFreeRecordNumber(record->Number());
-}
-
-bool TDataCursor::GetNextFreePage(TPage*& page) {
-    if (!GetPage(Header().GetNextFreePageNumber(), page)) return false;
-    Header().SetNextFreePageNumber(page->GetRightNumber());
-    page->Initialize(indexPos_);
-    // A page taken from the chain or appended must reach the file.
-    page->Dirty = true;
-    return true;
-}
-
-bool TDataCursor::GetNextFreeDataPage(TPage*& page) {
-    if (!GetDataPage(Header().GetNextFreePageNumber(), page)) return false;
-    Header().SetNextFreePageNumber(page->GetRightNumber());
-    page->Initialize(kTextIndexNumber);
-    page->Dirty = true;
-    return true;
-}
-
-void TDataCursor::SetNextFreePage(TPage* page) {
-    // The stored head is 0 when the next free page was the append position.
-    page->SetRightNumber(int32_t(IndexFile().GetHeader().NextFree()));
-    page->SetNumberOfKeys(0);
-    Header().SetNextFreePageNumber(page->Number());
-}
-
-bool TDataCursor::GetRootPage(TPage*& page, bool& restart) {
-    page = nullptr;
-    restart = false;
-    const int32_t root = Header().GetRootPageNumber();
-    if (root == 0) return false;
-    if (!GetPage(root, page)) {
-        restart = true;
-        return false;
-    }
-    const uint8_t type = page->GetPageType();
-    if ((type != kPageRoot && type != kPageRootLeaf) || page->GetNumberOfKeys() == 0) {
-        PutPage(page);
-        page = nullptr;
-        Raise(QDB_INDEXCORRUPT);
-    }
-    return true;
-}
-
-bool TDataCursor::GetDataRootPage(TPage*& page) {
-    page = nullptr;
-    const int32_t root = Header().GetDataRootPageNumber();
-    if (root == 0) return false;
-    while (!GetDataPage(root, page)) {
-    }
-    if (page->GetPageType() != kPageData) {
-        PutPage(page);
-        page = nullptr;
-        Raise(QDB_INDEXCORRUPT);
-    }
-    return true;
-}
-
-bool TDataCursor::GetNextFreeBlock(TBlock*& block) {
-    if (!GetBlock(Header().GetNextFreeBlockNumber(), false, 1, block)) return false;
-    Header().SetNextFreeBlockNumber(block->GetNextNumber());
-    block->Initialize(0);
-    // A block taken from the chain or appended must reach the file.
-    block->Dirty = true;
-    return true;
 }
 
 // --- Counters ----------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 // Records found to be duplicates of a unique key are only noted during the
 // build and removed once it is kept, so a declined build never leaves the
 // data file without records whose keys the restored indexes still hold.
+#include "dbengine/cursor/TFreeChains.h"
 #include "dbengine/cursor/TIndexMaintenance.h"
 
 #include <algorithm>
@@ -219,7 +220,7 @@ void TIndexMaintenance::RemoveDuplicateRecord(int32_t number,
         }
     }
     cursor_.DataFile().DecRecordCount();
-    cursor_.SetNextFreeRecord(slot);
+    cursor_.FreeChains().SetNextFreeRecord(slot);
 }
 
 void TIndexMaintenance::AddAutoPrimaryIndex() {
@@ -263,7 +264,7 @@ void TIndexMaintenance::FreeIndexTree(int32_t number, int32_t depth) {
     for (int32_t child : children) FreeIndexTree(child, depth + 1);
     while (!cursor_.GetPage(number, page)) {
     }
-    cursor_.SetNextFreePage(page);
+    cursor_.FreeChains().SetNextFreePage(page);
     cursor_.PutPage(page);
 }
 

@@ -37,6 +37,24 @@ int32_t TIndexNavigator::LastEntryNotAbove(const TPage& page, const uint8_t* key
     return std::max(result, 1);
 }
 
+bool TIndexNavigator::GetRootPage(TPage*& page, bool& restart) {
+    page = nullptr;
+    restart = false;
+    const int32_t root = cursor_.Header().GetRootPageNumber();
+    if (root == 0) return false;
+    if (!cursor_.GetPage(root, page)) {
+        restart = true;
+        return false;
+    }
+    const uint8_t type = page->GetPageType();
+    if ((type != kPageRoot && type != kPageRootLeaf) || page->GetNumberOfKeys() == 0) {
+        cursor_.PutPage(page);
+        page = nullptr;
+        cursor_.Raise(QDB_INDEXCORRUPT);
+    }
+    return true;
+}
+
 // From the root to a leaf. Branches take the entry whose subtree holds the
 // key (or the first / last entry); the leaf position follows the mode.
 // keyNumber is the ordinal of the key at the position in the whole index.
@@ -47,7 +65,7 @@ bool TIndexNavigator::DescendTo(const uint8_t* key, TDescent mode, TPage*& page,
     equal = false;
     keyNumber = 1;
     position = 1;
-    if (!cursor_.GetRootPage(page, restart)) return false;
+    if (!GetRootPage(page, restart)) return false;
     for (uint8_t level = 1;; ++level) {
         if (page->GetNumberOfKeys() == 0 || level > kMaxIndexLevels) {
             cursor_.PutPage(page);

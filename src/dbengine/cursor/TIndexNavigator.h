@@ -37,6 +37,9 @@ class TIndexNavigator {
     // A page of the active index; false with restart set when the read was refused.
     inline bool ReadIndexPage(int32_t number, TPage*& page, bool& restart);
     inline void ReleasePage(TPage*& page);
+    // False without a root (restart false) or when the read found the table
+    // changed (restart true); QDB_INDEXCORRUPT for a root that is none or is empty.
+    bool GetRootPage(TPage*& page, bool& restart);
     enum class TDescent { First, Last, LowerBound, NotAbove };
     // Last entry not above the key; 1 when every entry is above it.
     int32_t LastEntryNotAbove(const TPage& page, const uint8_t* key, uint16_t length, bool& equal) const;

@@ -231,7 +231,7 @@ bool TIndexNavigator::TryGotoRecordNumber(int32_t number) {
     const int32_t target = number + std::max(cursor.rangeStart_, 1) - 1;
     TPage* page = nullptr;
     bool restart = false;
-    if (!cursor.GetRootPage(page, restart)) {
+    if (!cursor.Navigator().GetRootPage(page, restart)) {
         if (restart) return false;
         cursor.ResetIndexPosition();
         return true;

@@ -5,6 +5,7 @@
 // Runs under the table's write lock (or inside its transaction), so pages
 // are read without the restart rule. The path stack (level, entry position
 // and parent page per level) is valid for one insertion only.
+#include "dbengine/cursor/TFreeChains.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ TPage* TIndexTreeWriter::FetchPage(int32_t number) {
 
 TPage* TIndexTreeWriter::TakeFreePage() {
     TPage* page = nullptr;
-    while (!cursor_.GetNextFreePage(page)) {
+    while (!cursor_.FreeChains().GetNextFreePage(page)) {
     }
     return page;
 }
@@ -38,7 +39,7 @@ TPage* TIndexTreeWriter::TakeFreePage() {
 void TIndexTreeWriter::FreePage(TPage* page) {
     page->SetLeftNumber(0);
     page->SetRightNumber(0);
-    cursor_.SetNextFreePage(page);
+    cursor_.FreeChains().SetNextFreePage(page);
 }
 
 void TIndexTreeWriter::AddIndexKey(const uint8_t* key, int32_t recordNumber) {

@@ -8,6 +8,7 @@
 // (a page split, a full table, an I/O error while flushing) is undone from
 // its journal before the error goes on, so data and indexes agree; inside a
 // transaction the rollback discards it.
+#include "dbengine/cursor/TFreeChains.h"
 #include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/TRecordWriter.h"
 
@@ -278,7 +279,7 @@ int32_t TRecordWriter::AppendBody(uint8_t* record, bool reposition, bool compute
             if (!skipKeyCheck) CheckUniqueKeys(work, nullptr);
 
             TRecord* slot = nullptr;
-            while (!cursor_.GetNextFreeRecord(slot)) {
+            while (!cursor_.FreeChains().GetNextFreeRecord(slot)) {
             }
             const bool hasBlobs = cursor_.GetBlobFieldCount() > 0;
             bool blobsChanged = false;
@@ -549,7 +550,7 @@ void TRecordWriter::DeleteBody(uint8_t* record, bool reposition) {
                     cursor_.blobs_->DeleteAllBlobs(slot->Data());
                     blobsChanged = cursor_.blobs_->SaveSlotBlobs(slot->Data(), nullptr);
                 }
-                cursor_.SetNextFreeRecord(slot);
+                cursor_.FreeChains().SetNextFreeRecord(slot);
                 cursor_.currentRecord_->Copy(*slot);
             }
             cursor_.FlushBuffers(false, false, true, true, blobsChanged);

@@ -11,6 +11,7 @@
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TCursorLocks.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TFreeChains.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TRecordWriter.h"
 #include "dbengine/cursor/TWordIndex.h"
@@ -96,7 +97,7 @@ bool TRecordWriter::FreeRunSlot(int32_t number, std::vector<uint8_t>& images, bo
         cursor_.blobs_->DeleteAllBlobs(slot->Data());
         blobsChanged = cursor_.blobs_->SaveSlotBlobs(slot->Data(), nullptr) || blobsChanged;
     }
-    cursor_.SetNextFreeRecord(slot);
+    cursor_.FreeChains().SetNextFreeRecord(slot);
     cursor_.currentRecord_->Copy(*slot);
     return true;
 }

@@ -5,6 +5,7 @@
 // indexes (a fresh result) keeps the keys in memory and builds each index
 // bottom up at the end of the run, as a new index is built over a table:
 // inserting key by key costs a descent and a page change for every row.
+#include "dbengine/cursor/TFreeChains.h"
 #include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/TResultAppender.h"
 
@@ -251,7 +252,7 @@ bool TResultAppender::Append(uint8_t* record, bool computeHash) {
         number = cursor.Header().GetNextFreeRecordNumber();
         workRecord.SetNumber(number);
         TRecord* slot = nullptr;
-        while (!cursor.GetNextFreeRecord(slot)) {
+        while (!cursor.FreeChains().GetNextFreeRecord(slot)) {
         }
         TRecordHold hold(cursor, slot);
         std::memcpy(slot->Data(), work, recordSize);

@@ -4,6 +4,7 @@
 // Faults that cannot be mended are cut away: a bad chain is cut, a bad BLOB
 // reference is set to null, a record colliding in a unique index during the
 // rebuild is deleted.
+#include "dbengine/cursor/TFreeChains.h"
 #include "dbengine/cursor/TTableRepair.h"
 
 #include <algorithm>
@@ -434,7 +435,7 @@ bool TTableRepair::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sen
                             record->SetStatus(kRecordLive);
                             ++active;
                         } else if (!verifyOnly) {
-                            cursor_.SetNextFreeRecord(record);
+                            cursor_.FreeChains().SetNextFreeRecord(record);
                         }
                         if (hasBlobs) checkBlobs(record, n, id);
                     }
@@ -519,7 +520,7 @@ bool TTableRepair::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sen
                                 cursor_.Blobs().DeleteAllBlobs(record->Data());
                                 cursor_.Blobs().SaveSlotBlobs(record->Data(), nullptr);
                             }
-                            cursor_.SetNextFreeRecord(record);
+                            cursor_.FreeChains().SetNextFreeRecord(record);
                             --active;
                             result = false;
                         }

@@ -1,5 +1,6 @@
 // Word conditions over texts under a table's text-index rules: the stop words,
 // the characters that end a word and those that make one up.
+#include "dbengine/cursor/TFreeChains.h"
 #include "dbengine/cursor/TWordIndex.h"
 
 #include <algorithm>
@@ -131,7 +132,7 @@ class TParamPageWriter {
                 cursor_.CheckError(QDB_INDEXCORRUPT, {});
             }
         } else {
-            while (!cursor_.GetNextFreeDataPage(next)) {
+            while (!cursor_.FreeChains().GetNextFreeDataPage(next)) {
             }
             PrepareDataPage(*next);
             page_->SetRightNumber(next->Number());
@@ -172,6 +173,20 @@ void BytesToCharSet(const uint8_t* bytes, int32_t length, TCharSet& set) {
 
 }  // namespace
 
+bool TWordIndex::GetDataRootPage(TPage*& page) {
+    page = nullptr;
+    const int32_t root = cursor_.Header().GetDataRootPageNumber();
+    if (root == 0) return false;
+    while (!cursor_.GetDataPage(root, page)) {
+    }
+    if (page->GetPageType() != kPageData) {
+        cursor_.PutPage(page);
+        page = nullptr;
+        cursor_.Raise(QDB_INDEXCORRUPT);
+    }
+    return true;
+}
+
 void TWordIndex::ReadParams() {
     stopWords_.SetLocaleID(cursor_.GetLocaleIDValue());
     stopWords_.Clear();
@@ -186,7 +201,7 @@ void TWordIndex::ReadParams() {
     // Inside a record write (first use by the word index) the write lock has
     // already brought the cursor up to date: no change detection under it.
     TDataCursor::TReadOperation operation(cursor_, cursor_.writeLocks_ == 0);
-    if (!cursor_.GetDataRootPage(root)) {
+    if (!GetDataRootPage(root)) {
         TDataEngine::GetDefaultTextIndexParams(stopWords_, spaceChars_, includeChars_);
         return;
     }
@@ -217,8 +232,8 @@ void TWordIndex::WriteParams() {
     if (lock) cursor_.WriteLockTable();
     try {
         TPage* root = nullptr;
-        if (!cursor_.GetDataRootPage(root)) {
-            while (!cursor_.GetNextFreeDataPage(root)) {
+        if (!GetDataRootPage(root)) {
+            while (!cursor_.FreeChains().GetNextFreeDataPage(root)) {
             }
             TParamPageWriter::PrepareDataPage(*root);
             cursor_.Header().SetDataRootPageNumber(root->Number());

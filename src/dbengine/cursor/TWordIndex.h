@@ -27,6 +27,7 @@
 namespace qdb {
 
 class TDataCursor;
+class TPage;
 
 class TWordIndex {
   public:
@@ -95,6 +96,8 @@ class TWordIndex {
                            const char* text, int32_t length);
 
   private:
+    // False without a data root; QDB_INDEXCORRUPT when it is not a data page.
+    bool GetDataRootPage(TPage*& page);
     void KeyOf(const TFieldDefinition& field, const std::string& word, int32_t recordID, uint8_t* key);
     void WordsOf(const TFieldDefinition& field, const std::string& text, TLocaleStringList& words);
     std::string FieldValue(const TFieldDefinition& field, const uint8_t* record);

@@ -19,6 +19,7 @@
 #include "dbengine/core/TableFileServices.h"
 #include "dbengine/core/TableTestSupport.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TFreeChains.h"
 #include "dbengine/cursor/TRecordRules.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
 #include "dbengine/cursor/storage/TDataFile.h"
@@ -188,7 +189,7 @@ inline void CreateTable(TDataDirectory& directory, const std::string& name,
 // a new ID, the hash, a live status; then the header counts it. Returns the slot.
 inline int32_t StoreRecord(TDataCursor& cursor, const uint8_t* image) {
     TRecord* record = nullptr;
-    while (!cursor.GetNextFreeRecord(record)) {
+    while (!cursor.FreeChains().GetNextFreeRecord(record)) {
     }
     const int32_t slot = record->Number();
     std::memcpy(record->Data(), image, cursor.GetRecordSize());
@@ -208,7 +209,7 @@ inline void FreeSlot(TDataCursor& cursor, int32_t number) {
     TRecord* record = nullptr;
     while (!cursor.GetRecord(number, false, kDirectionNone, record, false)) {
     }
-    cursor.SetNextFreeRecord(record);
+    cursor.FreeChains().SetNextFreeRecord(record);
     cursor.PutRecord(record);
     DataFileOf(cursor).DecRecordCount();
     cursor.FlushBuffers(false, false, true, false, false);

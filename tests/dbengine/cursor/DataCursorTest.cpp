@@ -11,6 +11,8 @@
 #include "dbengine/cursor/TCursorCallbacks.h"
 #include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TCursorLocks.h"
+#include "dbengine/cursor/TFreeChains.h"
+#include "dbengine/cursor/TIndexNavigator.h"
 #include "dbengine/cursor/TIndexTreeWriter.h"
 #include "dbengine/cursor/TRecordBlocks.h"
 #include "dbengine/cursor/TRecordRules.h"
@@ -719,39 +721,39 @@ TEST_F(DataCursor, PagesAndBlocksComeFromTheirFreeChains) {
     auto cursor = Open("sivut");
     TPage* page = nullptr;
     bool restart = true;
-    EXPECT_FALSE(cursor->GetRootPage(page, restart));
+    EXPECT_FALSE(cursor->Navigator().GetRootPage(page, restart));
     EXPECT_FALSE(restart);
     for (int32_t n = 1; n <= 5; ++n) {
-        ASSERT_TRUE(cursor->GetNextFreePage(page));
+        ASSERT_TRUE(cursor->FreeChains().GetNextFreePage(page));
         EXPECT_EQ(page->Number(), n);
         page->SetPageType(kPageLeaf);
         cursor->PutPage(page);
     }
     for (int32_t n : {5, 3}) {
         ASSERT_TRUE(cursor->GetPage(n, page));
-        cursor->SetNextFreePage(page);
+        cursor->FreeChains().SetNextFreePage(page);
         cursor->PutPage(page);
     }
     EXPECT_EQ(cursor->Header().GetNextFreePageNumber(), 3);
     for (int32_t n : {3, 5, 6}) {
-        ASSERT_TRUE(cursor->GetNextFreePage(page));
+        ASSERT_TRUE(cursor->FreeChains().GetNextFreePage(page));
         EXPECT_EQ(page->Number(), n);
         EXPECT_EQ(page->GetNumberOfKeys(), 0);
         cursor->PutPage(page);
     }
     // A root that is not a root page, or is empty, is corruption.
     cursor->Header().SetRootPageNumber(2);
-    EXPECT_EQ(ErrorOf([&] { cursor->GetRootPage(page, restart); }), QDB_INDEXCORRUPT);
+    EXPECT_EQ(ErrorOf([&] { cursor->Navigator().GetRootPage(page, restart); }), QDB_INDEXCORRUPT);
     ASSERT_TRUE(cursor->GetPage(2, page));
     page->SetPageType(kPageRootLeaf);
     page->SetNumberOfKeys(1);
     cursor->PutPage(page);
-    EXPECT_TRUE(cursor->GetRootPage(page, restart));
+    EXPECT_TRUE(cursor->Navigator().GetRootPage(page, restart));
     cursor->PutPage(page);
 
     TBlock* block = nullptr;
     for (int32_t n = 1; n <= 2; ++n) {
-        ASSERT_TRUE(cursor->GetNextFreeBlock(block));
+        ASSERT_TRUE(cursor->FreeChains().GetNextFreeBlock(block));
         EXPECT_EQ(block->Number(), n);
         cursor->PutBlock(block);
     }
