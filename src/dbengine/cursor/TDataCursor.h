@@ -112,7 +112,6 @@ class TDataCursor : public TSafeObject,
     TDataSession* GetDataSession() override;
     bool GetIsRemote();
     // Of the session's connection to its server (false for a local session).
-    bool GetIsEncrypted() { return GetIsRemote() && directory_.Session().IsEncrypted(); }
     bool GetConnected() { return GetIsRemote() && directory_.Session().Connected(); }
     std::string GetProperDataDirectoryName();
     // With tableAttached the caller has handed the table over (SetDataTable).
@@ -176,7 +175,6 @@ class TDataCursor : public TSafeObject,
     TCursorHeader& Header() { return *header_; }
     int32_t GetLastAutoIncID() override;
     int32_t GetBlobSignature(uint16_t fieldNumber, const uint8_t* record, bool physical);
-    void PutBlobSignature(uint16_t fieldNumber, uint8_t* record, bool physical, int32_t signature);
 
     // --- Records and fields ----------------------------------------------------------
     void ClearRecord(uint8_t* record);
@@ -211,7 +209,6 @@ class TDataCursor : public TSafeObject,
     uint16_t GetPhysicalRecordSize();
     uint16_t GetPhysicalFieldCount();
     uint16_t GetBlobFieldCount();
-    uint8_t* GetCurrentRecordBuffer();
 
     // --- Reading ---------------------------------------------------------------------
     // Positions before the first / after the last record of the set.
@@ -263,7 +260,6 @@ class TDataCursor : public TSafeObject,
     uint16_t GetKeySize() const { return keySize_; }
     uint8_t GetIndexFieldCount() const { return indexFieldCount_; }
     const std::string& GetIndexName() const { return *indexName_; }
-    bool GetUniqueIndex() const { return uniqueIndex_; }
     bool IsUniqueIndex(uint8_t index);
     uint8_t GetIndexCount();
     // -1, 0 or +1: field-aware over the first length bytes of both keys.
@@ -300,7 +296,6 @@ class TDataCursor : public TSafeObject,
     int32_t GetPhysicalRecordNumber();
     int32_t GetRecordCount();
     int32_t GetTotalRecordCount();
-    int32_t GetCurrentKeyNumber() const { return currentKeyNumber_; }
     void VerifyRecordPosition();
     bool GetInTransaction();
     // The descents and steps under them (TIndexNavigator.h), made with the cursor.
@@ -321,28 +316,8 @@ class TDataCursor : public TSafeObject,
     void ModifyRecord(uint8_t* record, bool unlockAfterwards = true, bool reposition = true,
                       bool skipKeyCheck = false);
     void DeleteRecord(uint8_t* record, bool reposition = true);
-    // Deletes records by physical number, in one write inside the caller's
-    // transaction, for a statement without triggers. Answers how many of the
-    // first it deleted: it stops before one it cannot lock or that is gone,
-    // which the caller deletes with DeleteRecord to hear why; 0 where the
-    // cursor needs the single deletes (remote, cached updates, no transaction).
-    size_t DeleteRecordRun(std::span<const int32_t> numbers);
-    // From the first record to the last, each copied into buffer and handed to
-    // visit with its physical number, as GetNextRecord steps would give them.
-    // In physical order through the scan window, changes looked for before
-    // each window; any other cursor takes the steps.
-    void WalkPhysicalRecords(uint8_t* buffer, const std::function<void(int32_t)>& visit);
-    // What a screen of a physical walk says of one record.
-    enum class TWalkScreen : uint8_t { Skip, Take, Stop };
-    // The same walk, with each record first shown to screen: in the window's
-    // image when that holds every field of the cursor's record, else after
-    // the copy into buffer. A taken record is copied into buffer and made the
-    // current record, as a GetNextRecord step leaves it, then handed to
-    // visit, which answers false to stop there; Stop stops before it.
-    void WalkPhysicalRecords(uint8_t* buffer, const std::function<TWalkScreen(const uint8_t*)>& screen,
-                             const std::function<bool(int32_t)>& visit);
     void CancelRecord();
-    // The writes' own machinery (TRecordWriter.h).
+    // The writes' own machinery and the delete of a run of records (TRecordWriter.h).
     TRecordWriter& RecordWriter() { return *recordWriter_; }
 
     // --- Find and locate (TCursorFinder.h), ranges -----------------------------------
@@ -353,8 +328,6 @@ class TDataCursor : public TSafeObject,
     void CancelRange();
     void UpdateRange();
     bool GetRangeActive() const { return rangeActive_; }
-    int32_t GetRangeStart() const { return rangeStart_; }
-    int32_t GetRangeEnd() const { return rangeEnd_; }
 
     // --- Locks and flushing ----------------------------------------------------------
     // Record, table and semaphore locks (TCursorLocks.h).
@@ -372,10 +345,9 @@ class TDataCursor : public TSafeObject,
     void FlushOSBuffers();
     // Positions on the record where the other cursor of the table stands.
     void SetToDataCursor(TDataCursor& other);
-    // Read and write locks this cursor holds on its table. The table's lock is
-    // taken when the count leaves 0 and released when it returns to 0.
+    // Read locks this cursor holds on its table. The table's lock is taken
+    // when the count leaves 0 and released when it returns to 0.
     int32_t HeldReadLocks() const { return readLocks_; }
-    int32_t HeldWriteLocks() const { return writeLocks_; }
 
     // --- BLOB handles (TCursorBlobs.h) -----------------------------------------------
     TCursorBlobs& Blobs() { return *blobs_; }
@@ -509,6 +481,7 @@ class TDataCursor : public TSafeObject,
     friend class TRecordBlocks;
     friend class TSeekCache;
     friend class TTableOperations;
+    friend class TPhysicalWalk;
     friend class TWordIndex;
     friend class TIndexTreeWriter;
     // Made with the cursor, before remote_: the server twin's last requests may

@@ -242,8 +242,4 @@ uint16_t TDataCursor::GetBlobFieldCount() {
     return DataFile().GetBlobFieldCount();
 }
 
-uint8_t* TDataCursor::GetCurrentRecordBuffer() {
-    return currentRecord_ ? currentRecord_->Data() : nullptr;
-}
-
 }  // namespace qdb

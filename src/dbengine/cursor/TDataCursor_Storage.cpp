@@ -100,10 +100,4 @@ int32_t TDataCursor::GetBlobSignature(uint16_t fieldNumber, const uint8_t* recor
     return ReadInt32LE(record + field->Offset + kStorageBlobSignatureOffset);
 }
 
-void TDataCursor::PutBlobSignature(uint16_t fieldNumber, uint8_t* record, bool physical, int32_t signature) {
-    const TFieldDefinition* field = physical ? Fields().GetPhysicalFieldDefinition(fieldNumber)
-                                             : Fields().GetFieldDefinition(fieldNumber);
-    WriteInt32LE(record + field->Offset + kStorageBlobSignatureOffset, signature);
-}
-
 }  // namespace qdb

@@ -1,7 +1,7 @@
 // The record writes of a cursor: append, modify and delete of one record,
 // and the delete of a run of records inside a statement's transaction. The
 // cursor owns it, made with the cursor; the cursor's AppendRecord,
-// ModifyRecord, DeleteRecord, DeleteRecordRun and CancelRecord come here. It
+// ModifyRecord, DeleteRecord and CancelRecord come here. It
 // keeps what the writes share: the key buffers and the undo copy of the
 // current record handed from write to write.
 //
@@ -33,6 +33,11 @@ class TRecordWriter {
                       bool keepAutoIncrement, bool keepOriginalNumber);
     void ModifyRecord(uint8_t* record, bool unlockAfterwards, bool reposition, bool skipKeyCheck);
     void DeleteRecord(uint8_t* record, bool reposition);
+    // Deletes records by physical number, in one write inside the caller's
+    // transaction, for a statement without triggers. Answers how many of the
+    // first it deleted: it stops before one it cannot lock or that is gone,
+    // which the caller deletes with DeleteRecord to hear why; 0 where the
+    // cursor needs the single deletes (remote, cached updates, no transaction).
     // TRecordWriter_Runs.cpp.
     size_t DeleteRecordRun(std::span<const int32_t> numbers);
     void CancelRecord();

@@ -20,10 +20,6 @@
 
 namespace qdb {
 
-size_t TDataCursor::DeleteRecordRun(std::span<const int32_t> numbers) {
-    return recordWriter_->DeleteRecordRun(numbers);
-}
-
 size_t TRecordWriter::DeleteRecordRun(std::span<const int32_t> numbers) {
     if (numbers.empty() || cursor_.remote_ || !cursor_.dataTable_ || cursor_.InCachedUpdates ||
         !cursor_.GetInTransaction() || cursor_.NoTriggers || !cursor_.StatementWithoutTriggers)

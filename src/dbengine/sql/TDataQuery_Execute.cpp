@@ -18,7 +18,9 @@
 #include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TCursorLocks.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TPhysicalWalk.h"
 #include "dbengine/cursor/TRecordRules.h"
+#include "dbengine/cursor/TRecordWriter.h"
 #include "dbengine/cursor/TSeekCache.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/sql/TDataQuery.h"
@@ -839,7 +841,7 @@ void TDataQuery::ExecuteRowChanges(bool deleting) {
                      !EvaluateTempScanExpression());
                 uint8_t* record = target.RecordBuffer.data();
                 if (!none)
-                    cursor.WalkPhysicalRecords(record, [&](int32_t physical) {
+                    TPhysicalWalk(cursor).Walk(record, [&](int32_t physical) {
                         // Only live records are rows of the source.
                         if (record[0] != 0) return;
                         ++visited;
@@ -866,8 +868,8 @@ void TDataQuery::ExecuteRowChanges(bool deleting) {
                 const size_t room =
                     commits ? size_t(CommitInterval - rowCount % CommitInterval) : numbers.size();
                 while (end < numbers.size() && end - i < room && !progressDue(reachedAt[end])) ++end;
-                const size_t deleted =
-                    cursor.DeleteRecordRun(std::span<const int32_t>(numbers.data() + i, end - i));
+                const size_t deleted = cursor.RecordWriter().DeleteRecordRun(
+                    std::span<const int32_t>(numbers.data() + i, end - i));
                 for (size_t k = 0; k < deleted; ++k) {
                     ++rowCount;
                     commitStep();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TPhysicalWalk.h"
 #include "dbengine/sql/TDataQuery.h"
 #include "dbengine/util/expr/FilterBuilder.h"
 
@@ -26,10 +27,10 @@ bool TDataQuery::WalkScreenedRows(const std::function<bool()>& onRow, bool& done
     int32_t lastPercent = 0;
     bool abort = false;
     bool stopped = false;
-    using TWalkScreen = TDataCursor::TWalkScreen;
+    using TWalkScreen = TPhysicalWalk::TWalkScreen;
     uint8_t* buffer = table.RecordBuffer.data();
     table.EOF_ = false;
-    cursor.WalkPhysicalRecords(
+    TPhysicalWalk(cursor).Walk(
         buffer,
         [&](const uint8_t* image) {
             // Only live records are rows of the source.
