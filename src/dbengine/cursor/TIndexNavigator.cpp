@@ -109,11 +109,11 @@ bool TIndexNavigator::DescendTo(const uint8_t* key, TDescent mode, TPage*& page,
 
 // --- Single steps ----------------------------------------------------------------------------
 
-bool TIndexNavigator::GotoRightPage(TPage*& page, bool& restart, int32_t& position) {
-    const int32_t right = page->GetRightNumber();
-    if (right == 0) return false;
+// Moves to the neighbour page of that number, 0 for none; false there, or on a restart.
+bool TIndexNavigator::GotoNeighbourPage(int32_t number, TPage*& page, bool& restart) {
+    if (number == 0) return false;
     TPage* next = nullptr;
-    if (!ReadIndexPage(right, next, restart)) return false;
+    if (!ReadIndexPage(number, next, restart)) return false;
     if (next->GetNumberOfKeys() == 0) {
         // Emptied under us: start again from the root.
         cursor_.PutPage(next);
@@ -122,22 +122,17 @@ bool TIndexNavigator::GotoRightPage(TPage*& page, bool& restart, int32_t& positi
     }
     cursor_.PutPage(page);
     page = next;
+    return true;
+}
+
+bool TIndexNavigator::GotoRightPage(TPage*& page, bool& restart, int32_t& position) {
+    if (!GotoNeighbourPage(page->GetRightNumber(), page, restart)) return false;
     position = 1;
     return true;
 }
 
 bool TIndexNavigator::GotoLeftPage(TPage*& page, bool& restart, int32_t& position) {
-    const int32_t left = page->GetLeftNumber();
-    if (left == 0) return false;
-    TPage* next = nullptr;
-    if (!ReadIndexPage(left, next, restart)) return false;
-    if (next->GetNumberOfKeys() == 0) {
-        cursor_.PutPage(next);
-        restart = true;
-        return false;
-    }
-    cursor_.PutPage(page);
-    page = next;
+    if (!GotoNeighbourPage(page->GetLeftNumber(), page, restart)) return false;
     position = page->GetNumberOfKeys();
     return true;
 }

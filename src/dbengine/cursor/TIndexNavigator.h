@@ -87,6 +87,7 @@ class TIndexNavigator {
   private:
     bool GotoRightPage(TPage*& page, bool& restart, int32_t& position);
     bool GotoLeftPage(TPage*& page, bool& restart, int32_t& position);
+    bool GotoNeighbourPage(int32_t number, TPage*& page, bool& restart);
     // The leaf copy still is the cached leaf: the cache holds the very page
     // object it was copied from, unchanged since.
     bool LeafCopyCurrent();
