@@ -347,7 +347,7 @@ TEST_F(KtlImport, EveryLineEndIsReadAndAFileWithoutPaymentsSaysSo) {
         EXPECT_TRUE(company_.MessageTexts().empty()) << ::testing::PrintToString(company_.MessageTexts());
         std::map<int32_t, double> paid;
         for (const LaskmaksRecord& row : PendingRows())
-            if (row.Laskuno >= 7000 + list) paid[row.Laskuno] += row.Maksettu;
+            if (row.Laskuno >= 7000 + list) paid[int32_t{row.Laskuno}] += row.Maksettu;
         EXPECT_EQ(paid, (std::map<int32_t, double>{{7000 + list, 100.00}, {7001 + list, 80.00}}));
         list += 2;
     }

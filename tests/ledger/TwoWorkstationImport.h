@@ -194,8 +194,10 @@ inline std::string RunTwoWorkstationImport(const std::string& directory, int inv
     for (pending.KVLTable->First(); !pending.KVLTable->Eof(); pending.KVLTable->Next()) {
         LaskmaksRecord row{};
         if (pending.ReadRec(row, 0) != 0) return "a pending payment could not be read";
-        ++perInvoice[row.Laskuno];
-        paid[row.Laskuno] += row.Maksettu;
+        // The record is packed: its fields are copied, not bound to a reference.
+        const int32_t invoice = row.Laskuno;
+        ++perInvoice[invoice];
+        paid[invoice] += row.Maksettu;
     }
     for (int i = 0; i < invoices; ++i) {
         const int32_t invoice = 7000 + kImportFirstList + i;

@@ -328,7 +328,7 @@ TEST_F(PhaseLists, CombiningOrdersMakesOneInvoiceAndARerunFinishesAStoppedClosin
     // 2 * 62 + 7 and 3 * 62 + 11, 395.00 with the VAT 6 * 12 + 23 * 24 / 124 = 76.45.
     std::vector<double> ordered;
     for (const MyynkeytRec& rec : Rows("LASKUTUS"))
-        if (rec.LaskuasID == 1001) ordered.push_back(rec.Laskusumma);
+        if (rec.LaskuasID == 1001) ordered.push_back(double{rec.Laskusumma});
     EXPECT_EQ(ordered, (std::vector<double>{67, 131, 197}));
 
     // Two billing customers: error 36, nothing saved.
