@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/ui/Application.h"
+#include "platform/ui/GridCellDelegate.h"
 #include "platform/vcl/DateTimeFields.h"
 #include "platform/vcl/NumericFields.h"
 #include "platform/vcl/SysUtils.h"
@@ -152,6 +153,7 @@ TDBGrid::TDBGrid(QWidget* parent)
     setHorizontalHeader(new FixedHeader(Qt::Horizontal, this));
     setVerticalHeader(new FixedHeader(Qt::Vertical, this));
     setModel(model_.get());
+    setItemDelegate(new GridCellDelegate(this));
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
