@@ -161,8 +161,11 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         if (text == nullptr) return style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
     }
     painter->save();
-    const QRegion clip = painter->hasClipping() ? (painter->clipRegion() & opt.rect) : QRegion(opt.rect);
-    painter->setClipRegion(clip);
+    // The style's clip, the cell within any clip already set, as a rectangle when there is none.
+    if (painter->hasClipping())
+        painter->setClipRegion(painter->clipRegion() & opt.rect);
+    else
+        painter->setClipRect(opt.rect);
     if (opt.backgroundBrush.style() != Qt::NoBrush) {
         const QPointF origin = painter->brushOrigin();
         painter->setBrushOrigin(opt.rect.topLeft());
