@@ -48,7 +48,7 @@ class CellTexts {
     }
 
   private:
-    static constexpr qsizetype kGeneration = 2048;
+    static constexpr qsizetype kGeneration = 1024;
     static constexpr size_t kFonts = 4;
 
     struct Texts {
