@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/ui/Application.h"
+#include "platform/ui/GridCellDelegate.h"
 #include "platform/vcl/DateTimeFields.h"
 #include "platform/vcl/NumericFields.h"
 #include "platform/vcl/SysUtils.h"
@@ -152,6 +153,7 @@ TDBGrid::TDBGrid(QWidget* parent)
     setHorizontalHeader(new FixedHeader(Qt::Horizontal, this));
     setVerticalHeader(new FixedHeader(Qt::Vertical, this));
     setModel(model_.get());
+    setItemDelegate(new GridCellDelegate(this));
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -266,15 +268,16 @@ int TDBGrid::TitleWidth(const QString& title) const {
     // Every grid opened asks again for the same few titles, and measuring one shapes its
     // text: the widths are kept for all grids, for as long as the header font stays.
     struct Widths {
-        QString font;
+        QFont font;
         int dpi = 0;
         QHash<QString, int> advances;
     };
     static Widths* const known = new Widths;  // never freed: no font work after the application
     QHeaderView* header = horizontalHeader();
-    const QString font = header->font().key();
+    // Compared as fonts, not by their keys: a key is a text built anew at every call.
+    const QFont& font = header->font();
     const int dpi = header->logicalDpiX();
-    if (font != known->font || dpi != known->dpi) {
+    if (!(font == known->font) || dpi != known->dpi) {
         known->advances.clear();
         known->font = font;
         known->dpi = dpi;
