@@ -133,9 +133,27 @@ void TDataCursor::UpdateRange() {
             rangeStart_ = rangeEnd_ = 0;
             return;
         }
-        // Below the begin key only when every key is.
-        rangeStart_ =
-            CompareKeys(page->GetKey(position), beginRangeKey_.data(), keySize_) < 0 ? 0 : keyNumber;
+        // Below the begin key only when every key is; above the end key, the set is empty.
+        const uint8_t* first = page->GetKey(position);
+        if (CompareKeys(first, beginRangeKey_.data(), keySize_) < 0 ||
+            CompareKeys(first, endRangeKey_.data(), keySize_) > 0) {
+            navigator.ReleasePage(page);
+            rangeStart_ = rangeEnd_ = 0;
+            return;
+        }
+        rangeStart_ = keyNumber;
+        // A range that ends before this leaf's last key ends in this leaf,
+        // where the descent to the end key would come too.
+        const int32_t count = page->GetNumberOfKeys();
+        if (CompareKeys(page->GetKey(count), endRangeKey_.data(), keySize_) > 0) {
+            const int32_t last = navigator.LastEntryNotAbove(*page, endRangeKey_.data(), keySize_, equal);
+            const int32_t lastNumber = keyNumber + last - position;
+            rangeEnd_ = CompareKeys(page->GetKey(last), endRangeKey_.data(), keySize_) > 0 ? lastNumber - 1
+                                                                                            : lastNumber;
+            navigator.ReleasePage(page);
+            if (rangeEnd_ < rangeStart_) rangeStart_ = rangeEnd_ = 0;
+            return;
+        }
         navigator.ReleasePage(page);
         if (!navigator.DescendTo(endRangeKey_.data(), TIndexNavigator::TDescent::NotAbove, page, position,
                                  keyNumber, restart, equal)) {

@@ -60,11 +60,68 @@ bool TIndexNavigator::GetRootPage(TPage*& page, bool& restart) {
 // keyNumber is the ordinal of the key at the position in the whole index.
 bool TIndexNavigator::DescendTo(const uint8_t* key, TDescent mode, TPage*& page, int32_t& position,
                                 int32_t& keyNumber, bool& restart, bool& equal, bool countKeys) {
+    TDescentMemo& memo = descents_[static_cast<int>(mode)];
+    if (RetraceDescent(memo, key, mode, countKeys, page, restart)) {
+        position = memo.Position;
+        keyNumber = memo.KeyNumber;
+        equal = memo.Equal;
+        return true;
+    }
+    memo.File = nullptr;
+    if (restart) return false;
+    if (!DescendFromRoot(key, mode, page, position, keyNumber, restart, equal, countKeys, memo.Path))
+        return false;
+    // A lower bound that went on to the next leaf depends on that leaf too.
+    if (memo.Path.back().Number != page->Number()) return true;
+    TDataCursor& cursor = cursor_;
+    memo.File = &cursor.IndexFile();
+    memo.Index = cursor.indexPos_;
+    memo.Root = cursor.Header().GetRootPageNumber();
+    memo.CountedKeys = countKeys;
+    if (key)
+        memo.Key.assign(key, key + cursor.keySize_);
+    else
+        memo.Key.clear();
+    memo.Position = position;
+    memo.KeyNumber = keyNumber;
+    memo.Equal = equal;
+    return true;
+}
+
+// True with the leaf held when the memo's descent would end on the same
+// page now; false with restart set when reading that leaf was refused.
+bool TIndexNavigator::RetraceDescent(const TDescentMemo& memo, const uint8_t* key, TDescent mode,
+                                     bool countKeys, TPage*& page, bool& restart) {
+    page = nullptr;
+    restart = false;
+    TDataCursor& cursor = cursor_;
+    const TIndexFile& file = cursor.IndexFile();
+    if (memo.File != &file || memo.Index != cursor.indexPos_ || (countKeys && !memo.CountedKeys) ||
+        memo.Root != cursor.Header().GetRootPageNumber())
+        return false;
+    const bool keyed = mode == TDescent::LowerBound || mode == TDescent::NotAbove;
+    if (keyed && (memo.Key.size() != cursor.keySize_ || std::memcmp(memo.Key.data(), key, cursor.keySize_) != 0))
+        return false;
+    for (const TPathPage& step : memo.Path) {
+        const auto* cached = static_cast<const TPage*>(file.CachedBuffer(step.Number));
+        if (!cached || cached->ObjectId() != step.Object || cached->ChangeCount() != step.Changes) return false;
+    }
+    const TPathPage& leaf = memo.Path.back();
+    if (!ReadIndexPage(leaf.Number, page, restart)) return false;
+    if (page->ObjectId() == leaf.Object && page->ChangeCount() == leaf.Changes) return true;
+    ReleasePage(page);
+    return false;
+}
+
+bool TIndexNavigator::DescendFromRoot(const uint8_t* key, TDescent mode, TPage*& page, int32_t& position,
+                                      int32_t& keyNumber, bool& restart, bool& equal, bool countKeys,
+                                      std::vector<TPathPage>& path) {
     page = nullptr;
     restart = false;
     equal = false;
     keyNumber = 1;
     position = 1;
+    path.clear();
     if (!GetRootPage(page, restart)) return false;
     for (uint8_t level = 1;; ++level) {
         if (page->GetNumberOfKeys() == 0 || level > kMaxIndexLevels) {
@@ -72,6 +129,7 @@ bool TIndexNavigator::DescendTo(const uint8_t* key, TDescent mode, TPage*& page,
             page = nullptr;
             cursor_.Raise(QDB_INDEXCORRUPT);
         }
+        path.push_back({page->Number(), page->ObjectId(), page->ChangeCount()});
         const int32_t count = page->GetNumberOfKeys();
         if (mode == TDescent::First)
             position = 1;

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "dbengine/cursor/storage/TPage.h"
 
@@ -45,6 +46,12 @@ class TIndexNavigator {
     int32_t LastEntryNotAbove(const TPage& page, const uint8_t* key, uint16_t length, bool& equal) const;
     // countKeys false leaves keyNumber alone: summing the subtree counts of
     // every branch passed costs more than the descent for a mere look-up.
+    // A cursor descends to the same place again and again (a statement's key
+    // lookup: for the range's bounds, to settle, at the first read; its
+    // result at every read), so the last descent of each mode is kept: while
+    // every page it passed is still the cached page it read, unchanged, and
+    // the root is the same, the same descent ends where it did, and only its
+    // leaf is read.
     bool DescendTo(const uint8_t* key, TDescent mode, TPage*& page, int32_t& position, int32_t& keyNumber,
                    bool& restart, bool& equal, bool countKeys = true);
     // One key forward / back in the index, to the neighbour page at a page's
@@ -82,6 +89,7 @@ class TIndexNavigator {
     void ForgetLeafSource() {
         leafSourceFile_ = nullptr;
         leafSource_ = nullptr;
+        for (TDescentMemo& memo : descents_) memo.File = nullptr;
     }
 
   private:
@@ -105,6 +113,31 @@ class TIndexNavigator {
     const TIndexFile* leafSourceFile_ = nullptr;
     int32_t leafSourceNumber_ = 0;
     uint64_t leafSourceMark_ = 0;
+    // A page a descent passed: its block, and what it held then.
+    struct TPathPage {
+        int32_t Number;
+        uint64_t Object;
+        uint64_t Changes;
+    };
+    // The last descent of a mode: for which key of which index of which
+    // file, from which root through which pages, and where it ended.
+    struct TDescentMemo {
+        const TIndexFile* File = nullptr;  // null: none kept
+        uint8_t Index = 0;
+        int32_t Root = 0;
+        bool CountedKeys = false;
+        std::vector<uint8_t> Key;
+        std::vector<TPathPage> Path;
+        int32_t Position = 0;
+        int32_t KeyNumber = 0;
+        bool Equal = false;
+    };
+    bool DescendFromRoot(const uint8_t* key, TDescent mode, TPage*& page, int32_t& position,
+                         int32_t& keyNumber, bool& restart, bool& equal, bool countKeys,
+                         std::vector<TPathPage>& path);
+    bool RetraceDescent(const TDescentMemo& memo, const uint8_t* key, TDescent mode, bool countKeys,
+                        TPage*& page, bool& restart);
+    TDescentMemo descents_[4];
 };
 
 }  // namespace qdb

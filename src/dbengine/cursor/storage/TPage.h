@@ -173,6 +173,8 @@ class TPage : public TBuffer {
     bool HoldsCopyOf(const TPage& other) const;
     // How often the page has changed; grows with every change.
     uint64_t ChangeCount() const { return changes_; }
+    // Which object this is: with ChangeCount it names what the page holds.
+    uint64_t ObjectId() const { return object_; }
     // The change that took the page from ChangeCount `before` to now added
     // one entry after the last one and left every other entry as it was.
     void NoteEntryAppended(uint64_t before);
