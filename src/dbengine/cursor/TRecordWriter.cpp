@@ -204,10 +204,14 @@ void TRecordWriter::RunRecordWrite(uint8_t errorKind, int32_t recordValue, uint8
     }
 }
 
+// The engine is asked first whether any trigger is wanted: a trigger call
+// that nothing answers still enters the engine's scope, twice for every
+// record a bulk insert writes.
 void TRecordWriter::FireTrigger(uint8_t kind, int32_t recordNumber, uint8_t* record, uint8_t* other) {
-    if (!cursor_.NoTriggers && !cursor_.StatementWithoutTriggers)
-        cursor_.Engine().Trigger(kind, cursor_.GetDataSession(), &cursor_.directory_, &cursor_, recordNumber,
-                                 record, other);
+    if (cursor_.NoTriggers || cursor_.StatementWithoutTriggers) return;
+    TDataEngine& engine = cursor_.Engine();
+    if (!engine.TriggersWanted()) return;
+    engine.Trigger(kind, cursor_.GetDataSession(), &cursor_.directory_, &cursor_, recordNumber, record, other);
 }
 
 void TRecordWriter::CheckUniqueKeys(const uint8_t* record, const uint8_t* compareTo) {
