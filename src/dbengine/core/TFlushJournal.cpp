@@ -4,7 +4,6 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +12,7 @@
 
 #include "dbengine/core/FileFaults.h"
 #include "dbengine/core/TBaseFile.h"
+#include "dbengine/util/QdbCrc32.h"
 #include "dbengine/util/LittleEndian.h"
 
 namespace qdb {
@@ -30,7 +30,7 @@ constexpr size_t kKeptImageSize = size_t(1) << 20;
 constexpr size_t kFileStep = size_t(64) << 10;
 
 uint32_t Checksum(const uint8_t* bytes, size_t size) {
-    return uint32_t(crc32_z(crc32_z(0, nullptr, 0), bytes, size));
+    return Crc32(bytes, size);
 }
 
 }  // namespace
@@ -123,13 +123,16 @@ void TFlushJournal::Captured(TEngineFile& file, int64_t offset, const void* buff
         file.WriteThrough(offset, buffer, count);
         return;
     }
-    const size_t at = image_.size();
-    image_.resize(at + kEntryHeaderSize + size_t(count));
-    uint8_t* entry = image_.data() + at;
+    uint8_t entry[kEntryHeaderSize];
     entry[0] = uint8_t(index);
     WriteInt64LE(entry + 1, offset);
     WriteInt32LE(entry + 9, count);
-    if (count > 0) std::memcpy(entry + kEntryHeaderSize, buffer, size_t(count));
+    // Appended from their bytes: a resize would first fill the room with zeros.
+    image_.insert(image_.end(), entry, entry + kEntryHeaderSize);
+    if (count > 0) {
+        const auto* bytes = static_cast<const uint8_t*>(buffer);
+        image_.insert(image_.end(), bytes, bytes + count);
+    }
     ++entryCount_;
 }
 
