@@ -104,6 +104,7 @@ void TFlushJournal::Begin(const TFiles& files) {
         if (file && file->Opened()) file->Capture = this;
     flushWanted_.fill(false);
     entryCount_ = 0;
+    roomGiven_ = false;
     image_.resize(kHeaderSize);
     capturing_ = true;
 }
@@ -113,11 +114,13 @@ void TFlushJournal::Abandon() {
         if (file && file->Capture == this) file->Capture = nullptr;
     capturing_ = false;
     entryCount_ = 0;
+    roomGiven_ = false;
     if (image_.capacity() > kKeptImageSize) std::vector<uint8_t>().swap(image_);
     image_.clear();
 }
 
 void TFlushJournal::Captured(TEngineFile& file, int64_t offset, const void* buffer, int32_t count) {
+    roomGiven_ = false;
     const int32_t index = FileIndex(file);
     if (!capturing_ || index < 0 || count < 0) {
         file.WriteThrough(offset, buffer, count);
@@ -134,6 +137,30 @@ void TFlushJournal::Captured(TEngineFile& file, int64_t offset, const void* buff
         image_.insert(image_.end(), bytes, bytes + count);
     }
     ++entryCount_;
+}
+
+uint8_t* TFlushJournal::CapturedRoom(TEngineFile& file, int64_t offset, int32_t count) {
+    roomGiven_ = false;
+    const int32_t index = FileIndex(file);
+    if (!capturing_ || index < 0 || count <= 0) return nullptr;
+    const size_t at = image_.size();
+    // The room is zero, as a block run's buffer is before its blocks go in.
+    image_.resize(at + kEntryHeaderSize + size_t(count));
+    uint8_t* entry = image_.data() + at;
+    entry[0] = uint8_t(index);
+    WriteInt64LE(entry + 1, offset);
+    WriteInt32LE(entry + 9, count);
+    ++entryCount_;
+    roomAt_ = at;
+    roomGiven_ = true;
+    return entry + kEntryHeaderSize;
+}
+
+void TFlushJournal::TakeBackRoom() {
+    if (!roomGiven_) return;
+    roomGiven_ = false;
+    image_.resize(roomAt_);
+    --entryCount_;
 }
 
 void TFlushJournal::FlushWanted(TEngineFile& file) {

@@ -60,6 +60,8 @@ class TFlushJournal : public TWriteCapture {
     bool Recover(const TFiles& files);
 
     void Captured(TEngineFile& file, int64_t offset, const void* buffer, int32_t count) override;
+    uint8_t* CapturedRoom(TEngineFile& file, int64_t offset, int32_t count) override;
+    void TakeBackRoom() override;
     void FlushWanted(TEngineFile& file) override;
 
   private:
@@ -82,6 +84,9 @@ class TFlushJournal : public TWriteCapture {
     std::array<bool, kFiles> flushWanted_{};
     uint32_t entryCount_ = 0;
     uint32_t commits_ = 0;
+    // Where the entry of the room last given begins, while it may be taken back.
+    size_t roomAt_ = 0;
+    bool roomGiven_ = false;
     // Header, entries and trailer as they go to the journal file.
     std::vector<uint8_t> image_;
 };

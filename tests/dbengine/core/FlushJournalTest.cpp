@@ -110,4 +110,37 @@ TEST_F(FlushJournalTest, AKilledFlushIsMadeAgainAndADamagedOneDropped) {
     EXPECT_EQ(filetest::ReadAll(index->Name), std::string(b.size(), 'y'));
 }
 
+// A run of blocks goes into the journal's image in place: the room is zero,
+// what the caller puts there is written at the file's position, a room taken
+// back is never written, and a file the journal does not capture gets none.
+TEST_F(FlushJournalTest, WritesPutInPlaceReachTheFilesAsOtherWritesDo) {
+    auto data = Make("r.dat");
+    auto other = Make("r.oth");
+    EXPECT_EQ(data->WriteRoom(16), nullptr) << "no capture";
+    TFlushJournal journal(dir.File("r.jnl"));
+    journal.Begin({data.get(), nullptr, nullptr});
+    EXPECT_EQ(other->WriteRoom(16), nullptr) << "a file of another journal";
+    data->Seek(100, kSeekFromStart);
+    uint8_t* taken = data->WriteRoom(40);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(data->GetPos(), 140);
+    std::memset(taken, 'z', 40);
+    journal.TakeBackRoom();
+    data->Seek(10, kSeekFromStart);
+    uint8_t* room = data->WriteRoom(300);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(room), 300), std::string(300, '\0'));
+    const std::string run = filetest::Pattern(250);
+    std::memcpy(room, run.data(), run.size());
+    // A write after it ends the room's time for taking back.
+    WriteAt(*data, 0, "ab");
+    journal.TakeBackRoom();
+    EXPECT_EQ(filetest::ReadAll(data->Name), "") << "captured, not yet written";
+    EXPECT_TRUE(journal.Commit(false));
+    std::string expected(310, '\0');
+    expected.replace(0, 2, "ab");
+    expected.replace(10, run.size(), run);
+    EXPECT_EQ(filetest::ReadAll(data->Name), expected);
+}
+
 }  // namespace
