@@ -97,7 +97,7 @@ int32_t TFlushJournal::FileIndex(const TEngineFile& file) const {
     return -1;
 }
 
-void TFlushJournal::Begin(const TFiles& files) {
+void TFlushJournal::Begin(const TFiles& files, size_t expected) {
     Abandon();
     files_ = files;
     for (TEngineFile* file : files_)
@@ -105,6 +105,10 @@ void TFlushJournal::Begin(const TFiles& files) {
     flushWanted_.fill(false);
     entryCount_ = 0;
     roomGiven_ = false;
+    // Only touched pages of the room take memory; the cap keeps a guess
+    // from a flush of a huge cache within reason.
+    constexpr size_t kMaxReserved = size_t(64) << 20;
+    image_.reserve(kHeaderSize + std::min(expected, kMaxReserved) + kTrailerSize);
     image_.resize(kHeaderSize);
     capturing_ = true;
 }

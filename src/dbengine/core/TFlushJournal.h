@@ -46,8 +46,10 @@ class TFlushJournal : public TWriteCapture {
 
     const std::string& FileName() const { return fileName_; }
 
-    // Sets the journal as the capture of the open files among them.
-    void Begin(const TFiles& files);
+    // Sets the journal as the capture of the open files among them; room is
+    // made at once for about expected bytes of writes (capped), so that the
+    // image grows without moving.
+    void Begin(const TFiles& files, size_t expected = 0);
     // Gives the files back their own writes; what was collected is dropped.
     void Abandon();
     // Ends the capture and makes the collected writes as described above;
