@@ -15,6 +15,7 @@
 
 #include "ComponentTestSupport.h"
 #include "dbengine/components/TQDBQuery.h"
+#include "dbengine/cursor/TTableOperations.h"
 
 namespace qdb::componenttest {
 namespace {
@@ -170,6 +171,77 @@ TEST_F(BulkOrders, APreparedInsertInOneTransactionReadsBackInEveryIndexOrder) {
     TQDBTable verified;
     verified.SetDatabaseName(name_);
     verified.SetTableName("people");
+    EXPECT_TRUE(verified.VerifyTable());
+}
+
+// A second unique index: each append checks both keys before it writes any,
+// and a code already taken refuses the whole row, in neither index after it.
+TEST_F(BulkOrders, TwoUniqueIndexesTakeEveryRowOnceAndRefuseATakenCode) {
+    {
+        std::vector<TFieldDefinition> fields = {Field(1, "ID", NativeType::Integer),
+                                                Field(2, "CODE", NativeType::String, 12),
+                                                Field(3, "NAME", NativeType::String, 30)};
+        std::vector<TIndexDefinition> indexes(32);
+        indexes[0] = Index("", {1}, true);
+        indexes[1] = Index("ByCode", {2}, true);
+        indexes[2] = Index("ByName", {3}, false);
+        TDataCursor cursor(*database_->Handle());
+        cursor.SetTableName("codes");
+        cursor.Exclusive = true;
+        TTableOperations(cursor).CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false,
+                                             uint16_t(fields.size()), fields.data(), 2, indexes.data(), false);
+    }
+    auto codeOf = [](int id) { return "K" + std::to_string(100000 - id); };
+    std::vector<int> shuffled(1500);
+    for (int i = 0; i < 1500; ++i) shuffled[size_t(i)] = i + 1;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(99));
+    TQDBTable table;
+    table.SetDatabaseName(name_);
+    table.SetTableName("codes");
+    table.Open();
+    auto post = [&](int id, const std::string& code) {
+        table.Append();
+        table.FieldByName("ID")->SetAsInteger(id);
+        table.FieldByName("CODE")->SetAsString(code);
+        table.FieldByName("NAME")->SetAsString(RepeatedName(id));
+        table.Post();
+    };
+    database_->StartTransaction();
+    for (int id : shuffled) post(id, codeOf(id));
+    // A new ID with a code another row has: nothing of it is written.
+    EXPECT_THROW(post(5000, codeOf(700)), std::exception);
+    table.Cancel();
+    for (int id = 1501; id <= 1600; ++id) post(id, codeOf(id));
+    database_->Commit();
+    table.Close();
+
+    for (const char* index : {"", "ByCode", "ByName"}) {
+        TQDBTable reader;
+        reader.SetDatabaseName(name_);
+        reader.SetTableName("codes");
+        reader.SetIndexName(index);
+        reader.Open();
+        std::vector<int> ids;
+        std::string lastCode;
+        for (reader.First(); !reader.Eof(); reader.Next()) {
+            const int id = reader.FieldByName("ID")->AsInteger();
+            const std::string code = reader.FieldByName("CODE")->AsString();
+            EXPECT_EQ(code, codeOf(id));
+            if (std::string(index) == "ByCode" && !ids.empty()) EXPECT_LT(lastCode, code);
+            ids.push_back(id);
+            lastCode = code;
+        }
+        std::vector<int> sorted = ids;
+        std::sort(sorted.begin(), sorted.end());
+        ASSERT_EQ(sorted.size(), size_t(1600)) << index;
+        for (int i = 0; i < 1600; ++i) EXPECT_EQ(sorted[size_t(i)], i + 1) << index;
+        if (std::string(index).empty()) EXPECT_EQ(ids, sorted);
+        EXPECT_FALSE(reader.FindKey({Variant(int32_t(5000))})) << index;
+        reader.Close();
+    }
+    TQDBTable verified;
+    verified.SetDatabaseName(name_);
+    verified.SetTableName("codes");
     EXPECT_TRUE(verified.VerifyTable());
 }
 
