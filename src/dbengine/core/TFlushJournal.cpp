@@ -12,8 +12,8 @@
 
 #include "dbengine/core/FileFaults.h"
 #include "dbengine/core/TBaseFile.h"
-#include "dbengine/util/QdbCrc32.h"
 #include "dbengine/util/LittleEndian.h"
+#include "dbengine/util/QdbCrc32.h"
 
 namespace qdb {
 

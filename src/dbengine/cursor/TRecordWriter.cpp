@@ -211,7 +211,8 @@ void TRecordWriter::FireTrigger(uint8_t kind, int32_t recordNumber, uint8_t* rec
     if (cursor_.NoTriggers || cursor_.StatementWithoutTriggers) return;
     TDataEngine& engine = cursor_.Engine();
     if (!engine.TriggersWanted()) return;
-    engine.Trigger(kind, cursor_.GetDataSession(), &cursor_.directory_, &cursor_, recordNumber, record, other);
+    engine.Trigger(kind, cursor_.GetDataSession(), &cursor_.directory_, &cursor_, recordNumber, record,
+                   other);
 }
 
 int TRecordWriter::CheckUniqueKeys(const uint8_t* record, const uint8_t* compareTo) {

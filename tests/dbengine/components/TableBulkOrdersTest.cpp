@@ -189,7 +189,8 @@ TEST_F(BulkOrders, TwoUniqueIndexesTakeEveryRowOnceAndRefuseATakenCode) {
         cursor.SetTableName("codes");
         cursor.Exclusive = true;
         TTableOperations(cursor).CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false,
-                                             uint16_t(fields.size()), fields.data(), 2, indexes.data(), false);
+                                             uint16_t(fields.size()), fields.data(), 2, indexes.data(),
+                                             false);
     }
     auto codeOf = [](int id) { return "K" + std::to_string(100000 - id); };
     std::vector<int> shuffled(1500);

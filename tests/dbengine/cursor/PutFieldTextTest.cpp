@@ -28,7 +28,8 @@ class PutFieldText : public ::testing::Test, protected FilterFixture {
         const std::string value(text, length);
         cursor->PutField(2, image.data(), value.data());
         isNull = image[field.Offset] == 0;
-        return std::string(reinterpret_cast<const char*>(image.data()) + field.Offset + 1, field.PhysicalSize);
+        return std::string(reinterpret_cast<const char*>(image.data()) + field.Offset + 1,
+                           field.PhysicalSize);
     }
     static std::string Padded(const std::string& text) { return text + std::string(21 - text.size(), '\0'); }
     std::unique_ptr<TDataCursor> cursor;
