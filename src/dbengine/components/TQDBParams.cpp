@@ -217,13 +217,19 @@ TNativeShape NativeShape(const TParam& param, const std::string& bytes) {
     return shape;
 }
 
-// The bytes that size a text, byte-array or BLOB value; empty for the rest.
-std::string ValueBytes(const TParam& param) {
+// The bytes that size a text, byte-array or BLOB value into bytes, empty for
+// the rest; a statement run in a loop reuses their room.
+void ValueBytes(const TParam& param, std::string& bytes) {
     const TFieldType type = param.DataType();
-    if (param.IsNull()) return {};
-    if (IsStringParam(type)) return Utf8ToWin1252(param.AsString());
-    if (IsBlobParam(type) || type == ftBytes || type == ftVarBytes) return param.AsString();
-    return {};
+    if (param.IsNull()) {
+        bytes.clear();
+    } else if (IsStringParam(type)) {
+        Utf8ToWin1252(param.AsString(), bytes);
+    } else if (IsBlobParam(type) || type == ftBytes || type == ftVarBytes) {
+        bytes = param.AsString();
+    } else {
+        bytes.clear();
+    }
 }
 
 void WriteBcd(uint8_t* data, const TParam& param) {
@@ -270,7 +276,7 @@ bool RefillKeptFixedShapes(TNativeParams& form) {
         if (IsPlacedText(slot.Type)) {
             // A text's definition sizes its value as the complete fill does.
             std::string& bytes = form.Values[i];
-            bytes = ValueBytes(param);
+            ValueBytes(param, bytes);
             if (bytes.size() >= slot.Size) return false;
             TFieldDefinition& definition = form.Definitions[i];
             // The place past the last value is still zero.
@@ -459,7 +465,7 @@ void TQDBParams::GetNativeBuffer(TNativeParams& form) const {
     int64_t total = 0, placed = 0;
     for (int i = 0; i < count; ++i) {
         const TParam& param = *items[size_t(firsts[size_t(i)])];
-        values[size_t(i)] = ValueBytes(param);
+        ValueBytes(param, values[size_t(i)]);
         shapes[i] = NativeShape(param, values[size_t(i)]);
         if (shapes[i].Type == 0) DatabaseErrorFmt(SNoParamType, {items[size_t(i)]->Name()});
         total += shapes[i].Size + 1;

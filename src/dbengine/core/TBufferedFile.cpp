@@ -614,17 +614,36 @@ bool TBufferedFile::KeepBlocks(uint8_t kind, int32_t number, int32_t count, cons
 void TBufferedFile::WriteRun(size_t first, size_t count) {
     const int32_t blockSize = GetIOBlockSize();
     const int32_t length = int32_t(count) * blockSize;
-    ResizeWriteBuffer(length);
-    std::memset(writeBuffer_, 0, size_t(length));
-    for (size_t k = 0; k < count; ++k) flushList_[first + k]->Write(writeBuffer_ + int64_t(k) * blockSize);
-    try {
+    // A flush's journal takes the run's blocks straight into its image,
+    // without the run's own buffer and its copy (TWriteCapture::CapturedRoom).
+    uint8_t* room = nullptr;
+    if (Capture) {
         TEngineFileLock lock(*this);
         Seek(BlockOffset(flushList_[first]->number_), kSeekFromStart);
-        Write(writeBuffer_, length);
-    } catch (...) {
-        // Not on disk: the blocks stay changed so that nothing is lost.
-        for (size_t k = 0; k < count; ++k) flushList_[first + k]->Dirty = true;
-        throw;
+        room = WriteRoom(length);
+    }
+    if (room) {
+        try {
+            for (size_t k = 0; k < count; ++k) flushList_[first + k]->Write(room + int64_t(k) * blockSize);
+        } catch (...) {
+            Capture->TakeBackRoom();
+            for (size_t k = 0; k < count; ++k) flushList_[first + k]->Dirty = true;
+            throw;
+        }
+    } else {
+        ResizeWriteBuffer(length);
+        std::memset(writeBuffer_, 0, size_t(length));
+        for (size_t k = 0; k < count; ++k)
+            flushList_[first + k]->Write(writeBuffer_ + int64_t(k) * blockSize);
+        try {
+            TEngineFileLock lock(*this);
+            Seek(BlockOffset(flushList_[first]->number_), kSeekFromStart);
+            Write(writeBuffer_, length);
+        } catch (...) {
+            // Not on disk: the blocks stay changed so that nothing is lost.
+            for (size_t k = 0; k < count; ++k) flushList_[first + k]->Dirty = true;
+            throw;
+        }
     }
     table_.SetWritten(true);
     ++writes_;

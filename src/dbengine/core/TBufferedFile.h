@@ -136,6 +136,12 @@ class TBufferedFile : public TEngineFile {
 
     TTableFileServices& Table() const { return table_; }
     int64_t BlockOffset(int32_t number) { return GetHeaderSize() + int64_t(number - 1) * GetIOBlockSize(); }
+    // At most the bytes a flush writes now: every block touched since the
+    // last one and the header, each with room for a journal entry's header.
+    int64_t FlushBytesAtMost() {
+        return (int64_t(touched_.size()) + 1) * 16 + int64_t(touched_.size()) * GetIOBlockSize() +
+               GetHeaderSize();
+    }
 
     // --- Statistics and inspection ---------------------------------------------------
     uint32_t CacheHits() const { return cacheHits_; }

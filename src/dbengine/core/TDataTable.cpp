@@ -1,6 +1,7 @@
 // Opening, creating, closing, renaming and deleting the table's files.
 #include "dbengine/core/TDataTable.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "dbengine/core/EngineErrorCodes.h"
@@ -446,7 +447,10 @@ void TDataTable::FlushBuffers(bool adjustBuffers, bool writeDataHeader, bool wri
     if (!journal_ || Exclusive)
         return WriteBuffers(adjustBuffers, writeDataHeader, writeIndexHeader, writeBlobHeader, flushOS);
     const bool syncs = flushOS || directory_.Session().ForceBufferFlush();
-    journal_->Begin({&DataFile(), &IndexFile(), &BlobFile()});
+    int64_t expected = 0;
+    for (TBufferedFile* file : {&DataFile(), &IndexFile(), &BlobFile()})
+        if (file->Opened()) expected += file->FlushBytesAtMost();
+    journal_->Begin({&DataFile(), &IndexFile(), &BlobFile()}, size_t(std::max<int64_t>(expected, 0)));
     try {
         WriteBuffers(adjustBuffers, writeDataHeader, writeIndexHeader, writeBlobHeader, flushOS);
     } catch (...) {

@@ -131,6 +131,20 @@ void TEngineFile::Write(const void* buffer, int32_t count) {
     if (!file_ || file_->Write(handle_, buffer, count) != count) RaiseFileError(QDB_WRITEERR);
 }
 
+uint8_t* TEngineFile::WriteRoom(int32_t count) {
+    if (!Capture || !file_ || count <= 0) return nullptr;
+    const int64_t at = GetPos();
+    uint8_t* room = Capture->CapturedRoom(*this, at, count);
+    if (!room) return nullptr;
+    // The write fails, as Write would, before it is made.
+    if (WriteFaultDue()) {
+        Capture->TakeBackRoom();
+        RaiseFileError(QDB_WRITEERR);
+    }
+    Seek(at + count, kSeekFromStart);
+    return room;
+}
+
 void TEngineFile::WriteThrough(int64_t offset, const void* buffer, int32_t count) {
     if (!file_) RaiseFileError(QDB_WRITEERR);
     WriteCutPoint();

@@ -29,6 +29,15 @@ class TWriteCapture {
     // count 0 cuts the file at offset.
     virtual void Captured(TEngineFile& file, int64_t offset, const void* buffer, int32_t count) = 0;
     virtual void FlushWanted(TEngineFile& file) = 0;
+    // Room for a write of count bytes at offset, zero-filled, that the caller
+    // fills in place of a Captured call with the same bytes: no copy of them
+    // is made on the way. Null when the capture takes no such write of the
+    // file; the caller then writes as usual. Valid until the next call.
+    virtual uint8_t* CapturedRoom(TEngineFile& /*file*/, int64_t /*offset*/, int32_t /*count*/) {
+        return nullptr;
+    }
+    // Takes back the room just given, as if that write had not been made.
+    virtual void TakeBackRoom() {}
 };
 
 class TEngineFile {
@@ -67,6 +76,11 @@ class TEngineFile {
     virtual void Flush();
     // Writes at offset past any capture (count 0 cuts the file there).
     void WriteThrough(int64_t offset, const void* buffer, int32_t count);
+    // Write(buffer, count) at the file's position, for bytes the caller puts
+    // into the returned zero-filled room of the capture (see
+    // TWriteCapture::CapturedRoom), the position moved past them; null, with
+    // nothing done, when the file's writes are not captured so.
+    uint8_t* WriteRoom(int32_t count);
 
     bool Exists();
     // Both 0 when not open. Origins are kSeekFromStart, kSeekFromCurrent and

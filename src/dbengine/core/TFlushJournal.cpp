@@ -4,7 +4,6 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +13,7 @@
 #include "dbengine/core/FileFaults.h"
 #include "dbengine/core/TBaseFile.h"
 #include "dbengine/util/LittleEndian.h"
+#include "dbengine/util/QdbCrc32.h"
 
 namespace qdb {
 
@@ -30,7 +30,7 @@ constexpr size_t kKeptImageSize = size_t(1) << 20;
 constexpr size_t kFileStep = size_t(64) << 10;
 
 uint32_t Checksum(const uint8_t* bytes, size_t size) {
-    return uint32_t(crc32_z(crc32_z(0, nullptr, 0), bytes, size));
+    return Crc32(bytes, size);
 }
 
 }  // namespace
@@ -97,13 +97,18 @@ int32_t TFlushJournal::FileIndex(const TEngineFile& file) const {
     return -1;
 }
 
-void TFlushJournal::Begin(const TFiles& files) {
+void TFlushJournal::Begin(const TFiles& files, size_t expected) {
     Abandon();
     files_ = files;
     for (TEngineFile* file : files_)
         if (file && file->Opened()) file->Capture = this;
     flushWanted_.fill(false);
     entryCount_ = 0;
+    roomGiven_ = false;
+    // Only touched pages of the room take memory; the cap keeps a guess
+    // from a flush of a huge cache within reason.
+    constexpr size_t kMaxReserved = size_t(64) << 20;
+    image_.reserve(kHeaderSize + std::min(expected, kMaxReserved) + kTrailerSize);
     image_.resize(kHeaderSize);
     capturing_ = true;
 }
@@ -113,24 +118,53 @@ void TFlushJournal::Abandon() {
         if (file && file->Capture == this) file->Capture = nullptr;
     capturing_ = false;
     entryCount_ = 0;
+    roomGiven_ = false;
     if (image_.capacity() > kKeptImageSize) std::vector<uint8_t>().swap(image_);
     image_.clear();
 }
 
 void TFlushJournal::Captured(TEngineFile& file, int64_t offset, const void* buffer, int32_t count) {
+    roomGiven_ = false;
     const int32_t index = FileIndex(file);
     if (!capturing_ || index < 0 || count < 0) {
         file.WriteThrough(offset, buffer, count);
         return;
     }
+    uint8_t entry[kEntryHeaderSize];
+    entry[0] = uint8_t(index);
+    WriteInt64LE(entry + 1, offset);
+    WriteInt32LE(entry + 9, count);
+    // Appended from their bytes: a resize would first fill the room with zeros.
+    image_.insert(image_.end(), entry, entry + kEntryHeaderSize);
+    if (count > 0) {
+        const auto* bytes = static_cast<const uint8_t*>(buffer);
+        image_.insert(image_.end(), bytes, bytes + count);
+    }
+    ++entryCount_;
+}
+
+uint8_t* TFlushJournal::CapturedRoom(TEngineFile& file, int64_t offset, int32_t count) {
+    roomGiven_ = false;
+    const int32_t index = FileIndex(file);
+    if (!capturing_ || index < 0 || count <= 0) return nullptr;
     const size_t at = image_.size();
+    // The room is zero, as a block run's buffer is before its blocks go in.
     image_.resize(at + kEntryHeaderSize + size_t(count));
     uint8_t* entry = image_.data() + at;
     entry[0] = uint8_t(index);
     WriteInt64LE(entry + 1, offset);
     WriteInt32LE(entry + 9, count);
-    if (count > 0) std::memcpy(entry + kEntryHeaderSize, buffer, size_t(count));
     ++entryCount_;
+    roomAt_ = at;
+    roomGiven_ = true;
+    return entry + kEntryHeaderSize;
+}
+
+void TFlushJournal::TakeBackRoom() {
+    if (!roomGiven_) return;
+    roomGiven_ = false;
+    image_.resize(roomAt_);
+    --entryCount_;
 }
 
 void TFlushJournal::FlushWanted(TEngineFile& file) {

@@ -46,8 +46,10 @@ class TFlushJournal : public TWriteCapture {
 
     const std::string& FileName() const { return fileName_; }
 
-    // Sets the journal as the capture of the open files among them.
-    void Begin(const TFiles& files);
+    // Sets the journal as the capture of the open files among them; room is
+    // made at once for about expected bytes of writes (capped), so that the
+    // image grows without moving.
+    void Begin(const TFiles& files, size_t expected = 0);
     // Gives the files back their own writes; what was collected is dropped.
     void Abandon();
     // Ends the capture and makes the collected writes as described above;
@@ -60,6 +62,8 @@ class TFlushJournal : public TWriteCapture {
     bool Recover(const TFiles& files);
 
     void Captured(TEngineFile& file, int64_t offset, const void* buffer, int32_t count) override;
+    uint8_t* CapturedRoom(TEngineFile& file, int64_t offset, int32_t count) override;
+    void TakeBackRoom() override;
     void FlushWanted(TEngineFile& file) override;
 
   private:
@@ -82,6 +86,9 @@ class TFlushJournal : public TWriteCapture {
     std::array<bool, kFiles> flushWanted_{};
     uint32_t entryCount_ = 0;
     uint32_t commits_ = 0;
+    // Where the entry of the room last given begins, while it may be taken back.
+    size_t roomAt_ = 0;
+    bool roomGiven_ = false;
     // Header, entries and trailer as they go to the journal file.
     std::vector<uint8_t> image_;
 };

@@ -39,6 +39,10 @@ size_t TrimmedLength(const uint8_t* text, size_t length, size_t unit) {
 
 // Characters up to the first zero, at most limit bytes; wide texts in pairs.
 size_t TextLength(const uint8_t* text, size_t limit, size_t unit) {
+    if (unit == 1) {
+        const void* zero = std::memchr(text, 0, limit);
+        return zero ? size_t(static_cast<const uint8_t*>(zero) - text) : limit;
+    }
     size_t length = 0;
     while (length + unit <= limit && !(text[length] == 0 && (unit == 1 || text[length + 1] == 0)))
         length += unit;

@@ -89,9 +89,10 @@ void TIndexTreeWriter::BeginIndexKeyInsert(const uint8_t* key, int32_t recordNum
     }
     if (AppendIndexKey(key, recordNumber)) return;
     curIndexLevel_ = 1;
-    ClearIndexKeyCounters();
-    ClearParentNumbers();
-    std::array<int32_t, kMaxIndexLevels> path{};
+    // The descent sets every level it passes; as after an append, nothing
+    // reads the stack below the leaf, and the root has no parent.
+    parentNumbers_[0] = 0;
+    std::array<int32_t, kMaxIndexLevels> path;
     uint8_t levels = 0;
     bool rightmost = true;
     const bool plain = cursor_.plainKeyCompare_ && cursor_.indexPos_ != kTextIndexNumber;

@@ -204,20 +204,27 @@ void TRecordWriter::RunRecordWrite(uint8_t errorKind, int32_t recordValue, uint8
     }
 }
 
+// The engine is asked first whether any trigger is wanted: a trigger call
+// that nothing answers still enters the engine's scope, twice for every
+// record a bulk insert writes.
 void TRecordWriter::FireTrigger(uint8_t kind, int32_t recordNumber, uint8_t* record, uint8_t* other) {
-    if (!cursor_.NoTriggers && !cursor_.StatementWithoutTriggers)
-        cursor_.Engine().Trigger(kind, cursor_.GetDataSession(), &cursor_.directory_, &cursor_, recordNumber,
-                                 record, other);
+    if (cursor_.NoTriggers || cursor_.StatementWithoutTriggers) return;
+    TDataEngine& engine = cursor_.Engine();
+    if (!engine.TriggersWanted()) return;
+    engine.Trigger(kind, cursor_.GetDataSession(), &cursor_.directory_, &cursor_, recordNumber, record,
+                   other);
 }
 
-void TRecordWriter::CheckUniqueKeys(const uint8_t* record, const uint8_t* compareTo) {
+int TRecordWriter::CheckUniqueKeys(const uint8_t* record, const uint8_t* compareTo) {
     uint8_t* key = writeKey_.data();
     uint8_t* old = writeOldKey_.data();
+    int held = -1;
     const uint8_t indexCount = cursor_.GetIndexCount();
     for (uint8_t index = 0; index <= indexCount; ++index) {
         if (!cursor_.IsUniqueIndex(index)) continue;
         cursor_.InternalSetIndexPos(index);
         cursor_.GetKeyValues(record, key);
+        held = index;
         if (compareTo) {
             cursor_.GetKeyValues(compareTo, old);
             if (cursor_.CompareKeys(key, old, cursor_.keySize_) == 0) continue;
@@ -225,6 +232,7 @@ void TRecordWriter::CheckUniqueKeys(const uint8_t* record, const uint8_t* compar
         if (cursor_.treeWriter_->CheckForKeyViolationAppending(key))
             cursor_.treeWriter_->RaiseKeyViolationError();
     }
+    return held;
 }
 
 void TRecordWriter::RepositionAfterWrite(bool reposition) {
@@ -276,7 +284,7 @@ int32_t TRecordWriter::AppendBody(uint8_t* record, bool reposition, bool compute
             if (cursor_.HasValidityChecks()) cursor_.Rules().CheckRecordValidity(work);
             cursor_.Rules().SetRecordID(work, false);
             if (computeHash) PutRecordHash(work, cursor_.CalcRecordHash(work));
-            if (!skipKeyCheck) CheckUniqueKeys(work, nullptr);
+            const int heldKey = skipKeyCheck ? -1 : CheckUniqueKeys(work, nullptr);
 
             TRecord* slot = nullptr;
             while (!cursor_.FreeChains().GetNextFreeRecord(slot)) {
@@ -300,7 +308,10 @@ int32_t TRecordWriter::AppendBody(uint8_t* record, bool reposition, bool compute
                 const uint64_t indexMark = indexCount > 0 ? cursor_.IndexFile().ChangeMark() : 0;
                 for (uint8_t index = 0; index <= indexCount; ++index) {
                     cursor_.InternalSetIndexPos(index);
-                    cursor_.GetKeyValues(slot->Data(), key);
+                    // The slot's key is the work record's: the slot differs in
+                    // its status only. The check leaves the buffer holding the
+                    // primary key when that is the only unique index.
+                    if (index != 0 || heldKey != 0) cursor_.GetKeyValues(slot->Data(), key);
                     cursor_.treeWriter_->AddIndexKey(key, number);
                 }
                 if (indexCount > 0) cursor_.treeWriter_->NoteAppendPathsAfterRecord(indexMark);

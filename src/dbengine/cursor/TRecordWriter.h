@@ -58,7 +58,9 @@ class TRecordWriter {
     template <typename Body>
     void RunRecordWrite(uint8_t errorKind, int32_t recordValue, uint8_t* record, Body body);
     void FireTrigger(uint8_t kind, int32_t recordNumber, uint8_t* record, uint8_t* other);
-    void CheckUniqueKeys(const uint8_t* record, const uint8_t* compareTo);
+    // The index whose key of record the key buffer holds afterwards (the
+    // last unique one checked), -1 when none.
+    int CheckUniqueKeys(const uint8_t* record, const uint8_t* compareTo);
     int32_t AppendBody(uint8_t* record, bool reposition, bool computeHash, bool skipKeyCheck,
                        bool keepAutoIncrement, bool keepOriginalNumber);
     void ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposition, bool skipKeyCheck);

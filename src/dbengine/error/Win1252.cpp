@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace qdb {
 
@@ -81,10 +82,30 @@ size_t DecodeSequence(std::string_view text, size_t pos, char32_t& cp) {
     return length;
 }
 
+// Bytes below 0x80 from pos on, eight at a time: they are the same in both
+// forms, and most texts the engine is given are nothing else.
+size_t AsciiRunEnd(std::string_view text, size_t pos) {
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    while (pos + 8 <= text.size()) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + pos, 8);
+        if (word & kHighBits) break;
+        pos += 8;
+    }
+    while (pos < text.size() && static_cast<uint8_t>(text[pos]) < 0x80) ++pos;
+    return pos;
+}
+
 DecodeResult Convert(std::string_view utf8, std::string& out) {
     out.clear();
+    const size_t ascii = AsciiRunEnd(utf8, 0);
+    if (ascii == utf8.size()) {
+        out.assign(utf8.data(), utf8.size());
+        return {};
+    }
     out.reserve(utf8.size());
-    for (size_t pos = 0; pos < utf8.size();) {
+    out.append(utf8.data(), ascii);
+    for (size_t pos = ascii; pos < utf8.size();) {
         char32_t cp = 0;
         const size_t length = DecodeSequence(utf8, pos, cp);
         if (length == 0) return {DecodeStatus::Malformed, pos, 0};
@@ -114,6 +135,11 @@ std::string Utf8ToWin1252(std::string_view utf8) {
     const DecodeResult result = Convert(utf8, out);
     if (result.status != DecodeStatus::Ok) throw EEncodingError(ErrorMessage(result));
     return out;
+}
+
+void Utf8ToWin1252(std::string_view utf8, std::string& out) {
+    const DecodeResult result = Convert(utf8, out);
+    if (result.status != DecodeStatus::Ok) throw EEncodingError(ErrorMessage(result));
 }
 
 bool TryUtf8ToWin1252(std::string_view utf8, std::string& result) {

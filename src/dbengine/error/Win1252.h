@@ -18,6 +18,8 @@ class EEncodingError : public vcl::Exception {
 
 // Throws EEncodingError on malformed UTF-8 or a character outside Windows-1252.
 std::string Utf8ToWin1252(std::string_view utf8);
+// The same into out, whose room is reused; out is unspecified after a throw.
+void Utf8ToWin1252(std::string_view utf8, std::string& out);
 
 // As Utf8ToWin1252, but reports failure by returning false; result is then unspecified.
 bool TryUtf8ToWin1252(std::string_view utf8, std::string& result);

@@ -417,6 +417,44 @@ TEST_F(EngineCallbacks, AfterTriggersReadButCannotChangeTheRecord) {
     EXPECT_EQ(people.FieldByName("NAME")->AsString(), "Åsa");
 }
 
+// A table's appends ask the engine whether any trigger is wanted before
+// each call: events set and cleared between two posts of one open table
+// take effect at the next post.
+TEST_F(EngineCallbacks, TableAppendsRunTheTriggersSetAtEachPost) {
+    TQDBTable& people = People(2);
+    int before = 0, after = 0;
+    auto post = [&](int id) {
+        people.Append();
+        people.FieldByName("ID")->SetAsInteger(id);
+        people.FieldByName("NAME")->SetAsString("Rivi");
+        people.Post();
+    };
+    post(200);
+    Engine().BeforeInsertTrigger = [&](TObject*, TQDBSession*, TQDBDatabase*, const std::string&,
+                                       TQDBRecord* record) {
+        EXPECT_TRUE(record->Updating());
+        ++before;
+    };
+    post(201);
+    EXPECT_EQ(before, 1);
+    Engine().AfterInsertTrigger = [&](TObject*, TQDBSession*, TQDBDatabase*, const std::string&,
+                                      TQDBRecord* record) {
+        EXPECT_FALSE(record->Updating());
+        ++after;
+    };
+    post(202);
+    post(203);
+    Engine().BeforeInsertTrigger = nullptr;
+    post(204);
+    Engine().AfterInsertTrigger = nullptr;
+    post(205);
+    EXPECT_EQ(before, 3);
+    EXPECT_EQ(after, 3);
+    people.Close();
+    people.Open();
+    for (int id = 200; id <= 205; ++id) EXPECT_TRUE(people.FindKey({Variant(int32_t(id))})) << id;
+}
+
 TEST_F(EngineCallbacks, ErrorEventDecidesWhatHappensToAFailedWrite) {
     TQDBTable& people = People(3);
     int calls = 0;

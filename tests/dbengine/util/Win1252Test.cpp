@@ -100,3 +100,38 @@ TEST(Win1252, TryConversionGivesTheTextOnSuccess) {
     EXPECT_TRUE(TryUtf8ToWin1252("\u00C5ke \u20AC", result));
     EXPECT_EQ(result, "\xC5ke \x80");
 }
+
+// Plain ASCII runs are taken eight bytes at a time: a character past the run,
+// at every place around the word boundaries, converts and fails as one
+// taken byte by byte does, and its offset is the one the error names.
+TEST(Win1252, AsciiRunsOfEveryLengthBeforeAndAfterOtherCharacters) {
+    for (size_t before = 0; before <= 19; ++before) {
+        for (size_t after = 0; after <= 9; ++after) {
+            const std::string head(before, 'a'), tail(after, 'z');
+            EXPECT_EQ(Utf8ToWin1252(head + tail), head + tail);
+            EXPECT_EQ(Utf8ToWin1252(head + "\u00E4" + tail), head + "\xE4" + tail);
+            EXPECT_EQ(Utf8ToWin1252(head + "\u20AC" + tail + "\u00F6"), head + "\x80" + tail + "\xF6");
+            try {
+                Utf8ToWin1252(head + "\xC3" + tail);
+                ADD_FAILURE() << before << " " << after;
+            } catch (const vcl::Exception& e) {
+                // A lone lead byte before 'z' is malformed right where it stands.
+                EXPECT_EQ(e.Message(), "Malformed UTF-8 text at byte " + std::to_string(before));
+            }
+        }
+    }
+    // Zero bytes and 0x7F are ASCII too.
+    const std::string controls("\x00\x01\x7F\x00 abcdefgh\x7F", 14);
+    EXPECT_EQ(Utf8ToWin1252(controls), controls);
+}
+
+TEST(Win1252, ConversionIntoAStringReplacesWhatItHeld) {
+    std::string out = "a much longer text that was there before";
+    qdb::Utf8ToWin1252("Asiakas 000012345 Oy", out);
+    EXPECT_EQ(out, "Asiakas 000012345 Oy");
+    qdb::Utf8ToWin1252("\u00C5ke", out);
+    EXPECT_EQ(out, "\xC5ke");
+    qdb::Utf8ToWin1252("", out);
+    EXPECT_EQ(out, "");
+    EXPECT_THROW(qdb::Utf8ToWin1252("x\u0100", out), EEncodingError);
+}
