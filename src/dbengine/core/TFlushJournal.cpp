@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +14,6 @@
 #include "dbengine/core/FileFaults.h"
 #include "dbengine/core/TBaseFile.h"
 #include "dbengine/util/LittleEndian.h"
-#include "dbengine/util/QdbCrc32.h"
 
 namespace qdb {
 
@@ -30,7 +30,7 @@ constexpr size_t kKeptImageSize = size_t(1) << 20;
 constexpr size_t kFileStep = size_t(64) << 10;
 
 uint32_t Checksum(const uint8_t* bytes, size_t size) {
-    return Crc32(bytes, size);
+    return uint32_t(crc32_z(crc32_z(0, nullptr, 0), bytes, size));
 }
 
 }  // namespace

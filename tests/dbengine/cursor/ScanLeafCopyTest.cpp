@@ -17,7 +17,7 @@
 using namespace qdb;
 using namespace qdb::cursortest;
 
-namespace {
+namespace scan_leaf_copy {
 
 // One byte at a time each way between the parent and one child.
 class Pipes {
@@ -176,4 +176,4 @@ TEST(ScanLeafCopy, AnotherCursorsChangesInATransactionReachTheNextStep) {
     db.directory->CommitTransaction(false, true, false);
 }
 
-}  // namespace
+}  // namespace scan_leaf_copy
