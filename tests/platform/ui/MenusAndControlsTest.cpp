@@ -307,6 +307,23 @@ TEST_F(MenusAndControlsTest, ChildLookupsAnswerOnlyTheClassAskedFor) {
     EXPECT_EQ(FindChild<TEntryField>(&form, "Muu"), nullptr);
     EXPECT_EQ(FindChild<TButton>(&form, QString(), Qt::FindDirectChildrenOnly), nullptr);
     (void)plainButton;
+
+    // A class below one of this layer's, and a class that is no QObject mixed into a widget.
+    struct NumberField : TEntryField {
+        explicit NumberField(QWidget* parent) : TEntryField(parent, TEntryDataType::Numeric) {}
+    };
+    struct Marked {
+        virtual ~Marked() = default;
+    };
+    struct MarkedEdit : QLineEdit, Marked {
+        explicit MarkedEdit(QWidget* parent) : QLineEdit(parent) {}
+    };
+    auto* number = new NumberField(nested);
+    auto* marked = new MarkedEdit(page);
+    EXPECT_EQ(FindChildren<TEntryField>(&form), (QList<TEntryField*>{field, deepField, number}));
+    EXPECT_EQ(FindChildren<NumberField>(&form), (QList<NumberField*>{number}));
+    EXPECT_EQ(FindChildren<Marked>(&form), (QList<Marked*>{marked}));
+    EXPECT_EQ(FindChild<NumberField>(&form), number);
 }
 
 }  // namespace
