@@ -5,11 +5,11 @@
 #include "platform/vcl/TField.h"
 
 std::string GetText(TKVL3Table& table, const std::string& field) {
-    return table.KVLTable->FieldByName(field)->AsString();
+    return table.FieldNamed(field)->AsString();
 }
 
 void SetText(TKVL3Table& table, const std::string& field, const std::string& value) {
-    vcl::TField* column = table.KVLTable->FieldByName(field);
+    vcl::TField* column = table.FieldNamed(field);
     const int size = column->Size();
     if (size > 0 && column->DataType() == vcl::ftString)
         column->SetAsString(Utf8Cut(value, size_t(size)));
@@ -18,11 +18,11 @@ void SetText(TKVL3Table& table, const std::string& field, const std::string& val
 }
 
 double GetFloat(TKVL3Table& table, const std::string& field) {
-    return table.KVLTable->FieldByName(field)->AsFloat();
+    return table.FieldNamed(field)->AsFloat();
 }
 
 void SetFloat(TKVL3Table& table, const std::string& field, double value) {
-    table.KVLTable->FieldByName(field)->SetAsFloat(value);
+    table.FieldNamed(field)->SetAsFloat(value);
 }
 
 double GetPercent(TKVL3Table& table, const std::string& field) {
@@ -34,10 +34,10 @@ void SetPercent(TKVL3Table& table, const std::string& field, double percent) {
 }
 
 double GetDateTime(TKVL3Table& table, const std::string& field) {
-    vcl::TField* column = table.KVLTable->FieldByName(field);
+    vcl::TField* column = table.FieldNamed(field);
     return column->IsNull() ? 0.0 : column->AsDateTime();
 }
 
 void SetDateTime(TKVL3Table& table, const std::string& field, double value) {
-    table.KVLTable->FieldByName(field)->SetAsDateTime(value);
+    table.FieldNamed(field)->SetAsDateTime(value);
 }

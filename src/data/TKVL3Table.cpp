@@ -1,5 +1,7 @@
 #include "data/TKVL3Table.h"
 
+#include <strings.h>
+
 #include <string>
 
 #include "common/Ckvl3lib.h"
@@ -14,6 +16,8 @@
 #include "dbengine/error/Win1252.h"
 #include "dbengine/util/AnsiCase.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/vcl/TField.h"
+#include "platform/vcl/TFields.h"
 
 namespace {
 
@@ -248,7 +252,7 @@ int32_t TKVL3Table::IdForWrite(int32_t id) {
 void TKVL3Table::RefuseZeroId() {
     if (!SequenceIds || idField_.empty()) return;
     const std::string first = idField_.substr(0, idField_.find(';'));
-    if (KVLTable->FieldByName(first)->AsInteger() != 0) return;
+    if (FieldNamed(first)->AsInteger() != 0) return;
     ShowError(0, kNoIdText);
     throw vcl::Exception(kNoIdText);
 }
@@ -438,9 +442,24 @@ void TKVL3Table::EmptyTable() {
 }
 
 int32_t TKVL3Table::GetFieldInt(const std::string& field) {
-    return KVLTable->FieldByName(field)->AsInteger();
+    return FieldNamed(field)->AsInteger();
 }
 
 void TKVL3Table::SetFieldInt(const std::string& field, int32_t value) {
-    KVLTable->FieldByName(field)->SetAsInteger(value);
+    FieldNamed(field)->SetAsInteger(value);
+}
+
+vcl::TField* TKVL3Table::FieldNamed(const std::string& name) {
+    const vcl::TFields& fields = KVLTable->Fields();
+    // A dataset's field names differ ignoring case, so a match here is the field FieldByName finds.
+    if (nextField_ < fields.Count()) {
+        vcl::TField* next = fields[nextField_];
+        if (strcasecmp(next->FieldName().c_str(), name.c_str()) == 0) {
+            ++nextField_;
+            return next;
+        }
+    }
+    vcl::TField* field = fields.FieldByName(name);
+    nextField_ = fields.IndexOf(field) + 1;
+    return field;
 }

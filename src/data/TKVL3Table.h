@@ -31,6 +31,7 @@ class TQDBTable;
 }
 namespace vcl {
 class TDataSet;
+class TField;
 class EDatabaseError;
 }  // namespace vcl
 
@@ -118,6 +119,10 @@ class TKVL3Table : public vcl::TComponent {
     void EmptyTable();
     int32_t GetFieldInt(const std::string& field);
     void SetFieldInt(const std::string& field, int32_t value);
+    // KVLTable's field of that name (ignoring case), as FieldByName finds it and
+    // raising as it does. The maps read and write the fields in the table's
+    // order, so the field after the one found last is tried first.
+    vcl::TField* FieldNamed(const std::string& name);
 
     // Flushes the table's buffers to disk when it was written outside a
     // transaction since the last flush; a transaction's writes are on disk
@@ -155,6 +160,8 @@ class TKVL3Table : public vcl::TComponent {
 
     TKVL3Database* database_ = nullptr;
     bool unflushedWrites_ = false;
+    // Where FieldNamed looks first; only a hint, checked against the name.
+    int nextField_ = 0;
     std::string idField_;
     std::string keyField_;
     std::string caption_;

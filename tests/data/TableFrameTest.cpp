@@ -6,6 +6,9 @@
 #include "TestCompanyDatabase.h"
 #include "TestOfferModules.h"
 #include "data/CKVL3Oblist.h"
+#include "dbengine/components/TQDBTable.h"
+#include "platform/vcl/EDatabaseError.h"
+#include "platform/vcl/TField.h"
 
 namespace datatest {
 namespace {
@@ -137,6 +140,39 @@ TEST_F(TableFrameOneUser, OnlyWritesOutsideATransactionWaitForAFlush) {
     table.FlushIfWritten();
     EXPECT_FALSE(table.UnflushedWrites());
     EXPECT_EQ(Count("TARJOUSID >= 60"), 2);
+}
+
+// The field after the one found last is only tried first: any order of names,
+// in any case, across a close and reopen of the table, finds what FieldByName
+// finds, and an unknown name raises as it does.
+TEST_F(TableFrameOneUser, FieldNamedFindsWhatFieldByNameFindsInAnyOrder) {
+    struct Case {
+        const char* order;
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases{
+        {"the table's order", {"TARJOUSID", "TARJOUSNO", "TILA", "SIDOSID", "OTSIKKO", "TAPAHTUMA"}},
+        {"backwards", {"TAPAHTUMA", "OTSIKKO", "SIDOSID", "TILA", "TARJOUSNO", "TARJOUSID"}},
+        {"one name twice", {"TILA", "TILA", "SIDOSID", "SIDOSID"}},
+        {"past the last field and round", {"TAPAHTUMA", "TARJOUSID", "TAPAHTUMA", "TARJOUSNO"}},
+        {"other case", {"tarjousid", "TarjousNo", "tila", "otsikko"}},
+    };
+    OfferTable table(&company_.Database(), 1);
+    for (int reopened = 0; reopened < 2; ++reopened) {
+        for (const Case& c : cases) {
+            for (const std::string& name : c.names)
+                EXPECT_EQ(table.FieldNamed(name), table.KVLTable->FieldByName(name))
+                    << c.order << ": " << name;
+        }
+        table.KVLTable->Close();
+        table.KVLTable->Open();
+    }
+    EXPECT_THROW(table.FieldNamed("EI_OLE"), vcl::EDatabaseError);
+    EXPECT_EQ(table.FieldNamed("TARJOUSID"), table.KVLTable->FieldByName("TARJOUSID"));
+    // The maps by name read and write the same values as by FieldByName.
+    ASSERT_TRUE(table.FindById(2));
+    EXPECT_EQ(table.GetFieldInt("TARJOUSNO"), 12);
+    EXPECT_EQ(table.GetFieldInt("tarjousid"), 2);
 }
 
 TEST_F(TableFrameOneUser, ActiveSearchesSkipSoftDeletedRows) {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <type_traits>
 
 namespace ui {
 
@@ -16,8 +17,13 @@ template <typename T>
 QList<T*> FindChildren(const QObject* parent, const QString& name = QString(),
                        Qt::FindChildOptions options = Qt::FindChildrenRecursively) {
     QList<T*> found;
-    for (QObject* child : parent->findChildren<QObject*>(name, options))
+    for (QObject* child : parent->findChildren<QObject*>(name, options)) {
+        // A T is an object of T's nearest meta-object class: asking the meta-object
+        // first spares the dynamic cast for the many children that cannot be one.
+        if constexpr (std::is_base_of_v<QObject, T>)
+            if (T::staticMetaObject.cast(child) == nullptr) continue;
         if (auto* object = dynamic_cast<T*>(child)) found.append(object);
+    }
     return found;
 }
 

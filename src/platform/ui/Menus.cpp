@@ -1,5 +1,6 @@
 #include "platform/ui/Menus.h"
 
+#include <QActionEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
@@ -141,7 +142,24 @@ void TMenuItem::Click() {
     if (action_->isEnabled() && action_->isVisible()) action_->trigger();
 }
 
-TMainMenu::TMainMenu(QWidget* form) : bar_(new QMenuBar(form)) {
+void TMenuBar::ReleaseChanges() {
+    if (--held_ > 0 || !changed_) return;
+    QActionEvent changed(QEvent::ActionChanged, changed_);
+    changed_ = nullptr;
+    QMenuBar::actionEvent(&changed);
+}
+
+void TMenuBar::actionEvent(QActionEvent* event) {
+    // A change of a bar that is not native marks the items for a new layout and
+    // lays them out at once; nothing of it depends on which item changed.
+    if (held_ > 0 && event->type() == QEvent::ActionChanged && !isNativeMenuBar()) {
+        changed_ = event->action();
+        return;
+    }
+    QMenuBar::actionEvent(event);
+}
+
+TMainMenu::TMainMenu(QWidget* form) : bar_(new TMenuBar(form)) {
     FormLayout(form).setMenuBar(bar_);
 }
 

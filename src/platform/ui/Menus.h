@@ -14,6 +14,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -83,6 +84,25 @@ class TMenuItem {
     std::vector<std::unique_ptr<TMenuItem>> items_;
 };
 
+// The bar of a TMainMenu. A change of one of its items (shown, hidden, renamed)
+// lays the whole bar out again; while changes are held it is laid out once,
+// when the last hold ends. A native bar takes every change as it comes, since
+// each is copied to the platform's menu on its own.
+class TMenuBar : public QMenuBar {
+  public:
+    explicit TMenuBar(QWidget* parent) : QMenuBar(parent) {}
+    void HoldChanges() { ++held_; }
+    void ReleaseChanges();
+
+  protected:
+    void actionEvent(QActionEvent* event) override;
+
+  private:
+    int held_ = 0;
+    // The last item changed while held; its change stands for all of them.
+    QPointer<QAction> changed_;
+};
+
 // The menu bar of a window; its top-level items are submenus.
 class TMainMenu {
   public:
@@ -94,8 +114,20 @@ class TMainMenu {
     TMenuItem* Find(const std::string& caption) const;
     QMenuBar* Bar() const { return bar_; }
 
+    // While one lives, the bar is laid out once for all the changes of its items.
+    class HeldChanges {
+      public:
+        explicit HeldChanges(TMainMenu& menu) : bar_(menu.bar_) { bar_->HoldChanges(); }
+        ~HeldChanges() { bar_->ReleaseChanges(); }
+        HeldChanges(const HeldChanges&) = delete;
+        HeldChanges& operator=(const HeldChanges&) = delete;
+
+      private:
+        TMenuBar* bar_;
+    };
+
   private:
-    QMenuBar* bar_;
+    TMenuBar* bar_;
     std::vector<std::unique_ptr<TMenuItem>> items_;
 };
 

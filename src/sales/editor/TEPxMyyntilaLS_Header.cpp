@@ -158,10 +158,14 @@ void TEPxMyyntilaLS::PageControlChange() {
     TEPxMyyntila::PageControlChange();
     if (!MenuNaytaM) return;
     const bool rows = RowsPageShowing();
-    MenuNaytaM->SetVisible(!rows);
-    MenuHaeM->SetVisible(!rows);
-    for (ui::TMenuItem* item : {MenuNaytaT, MenuHaeT, MenuCtrlEnter})
-        if (item) item->SetVisible(rows);
+    {
+        // The pages' own menus trade places on the bar: laid out once, not at each of them.
+        ui::TMainMenu::HeldChanges held(MainMenu);
+        MenuNaytaM->SetVisible(!rows);
+        MenuHaeM->SetVisible(!rows);
+        for (ui::TMenuItem* item : {MenuNaytaT, MenuHaeT, MenuCtrlEnter})
+            if (item) item->SetVisible(rows);
+    }
     if (rows && ProductLookup) {
         const BC1Myynrivi* row = CurrentRowObject();
         if (row && !row->IsComment()) ProductLookup->FocusEntryField();

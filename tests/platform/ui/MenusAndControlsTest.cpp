@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -92,6 +93,68 @@ TEST_F(MenusAndControlsTest, MenuItemsCarryCaptionsTagsStatesAndShortcuts) {
 
     QTest::keyClick(w.edit, Qt::Key_F4, Qt::ControlModifier);
     EXPECT_FALSE(w.isVisible());
+}
+
+// Changes of the bar's items held together leave the bar laid out as when each
+// was laid out on its own: the same items shown, in the same places, the same
+// accelerators, and a hold inside a hold lays out when the outer one ends.
+TEST_F(MenusAndControlsTest, HeldMenuBarChangesLayOutAsChangesOneByOne) {
+    struct Window : TForm {
+        Window() : menu(this) {
+            for (const char* caption : {"&Tiedosto", "&Näytä", "&Hae", "N&äytä", "H&ae", "&Apua"})
+                items.push_back(menu.Add(caption));
+            items[3]->SetVisible(false);
+            items[4]->SetVisible(false);
+            layout()->addWidget(new QLineEdit(this));
+        }
+        std::vector<QRect> Places() const {
+            std::vector<QRect> places;
+            for (TMenuItem* item : items) places.push_back(menu.Bar()->actionGeometry(item->Action()));
+            return places;
+        }
+        TMainMenu menu;
+        std::vector<TMenuItem*> items;
+    };
+    struct Change {
+        int item;
+        bool visible;
+        const char* caption;
+    };
+    const std::vector<std::vector<Change>> steps{
+        {{1, false, nullptr}, {2, false, nullptr}, {3, true, nullptr}, {4, true, nullptr}},
+        {{3, false, nullptr}, {4, false, nullptr}, {1, true, nullptr}, {2, true, nullptr}},
+        {{5, true, "&Ohjeet ja tiedot"}, {0, false, nullptr}},
+        {{0, true, nullptr}, {5, true, "&Apua"}},
+    };
+    Window oneByOne, held;
+    ShowActive(oneByOne);
+    ShowActive(held);
+    auto apply = [](Window& w, const Change& c) {
+        w.items[size_t(c.item)]->SetVisible(c.visible);
+        if (c.caption) w.items[size_t(c.item)]->SetCaption(c.caption);
+    };
+    for (const auto& step : steps) {
+        for (const Change& c : step) apply(oneByOne, c);
+        {
+            TMainMenu::HeldChanges outer(held.menu);
+            {
+                TMainMenu::HeldChanges inner(held.menu);
+                for (const Change& c : step) apply(held, c);
+            }
+        }
+        EXPECT_EQ(held.Places(), oneByOne.Places());
+        EXPECT_EQ(held.menu.Bar()->sizeHint(), oneByOne.menu.Bar()->sizeHint());
+    }
+    // The accelerator of an item shown while held opens its menu.
+    {
+        TMainMenu::HeldChanges hold(held.menu);
+        held.items[1]->SetVisible(false);
+        held.items[3]->SetVisible(true);
+    }
+    QTest::keyClick(&held, Qt::Key_Adiaeresis, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(held.items[3]->Menu()->isVisible());
+    held.items[3]->Menu()->close();
 }
 
 TEST_F(MenusAndControlsTest, PopupShortcutsWorkWhileThePopupIsClosed) {
@@ -244,6 +307,23 @@ TEST_F(MenusAndControlsTest, ChildLookupsAnswerOnlyTheClassAskedFor) {
     EXPECT_EQ(FindChild<TEntryField>(&form, "Muu"), nullptr);
     EXPECT_EQ(FindChild<TButton>(&form, QString(), Qt::FindDirectChildrenOnly), nullptr);
     (void)plainButton;
+
+    // A class below one of this layer's, and a class that is no QObject mixed into a widget.
+    struct NumberField : TEntryField {
+        explicit NumberField(QWidget* parent) : TEntryField(parent, TEntryDataType::Numeric) {}
+    };
+    struct Marked {
+        virtual ~Marked() = default;
+    };
+    struct MarkedEdit : QLineEdit, Marked {
+        explicit MarkedEdit(QWidget* parent) : QLineEdit(parent) {}
+    };
+    auto* number = new NumberField(nested);
+    auto* marked = new MarkedEdit(page);
+    EXPECT_EQ(FindChildren<TEntryField>(&form), (QList<TEntryField*>{field, deepField, number}));
+    EXPECT_EQ(FindChildren<NumberField>(&form), (QList<NumberField*>{number}));
+    EXPECT_EQ(FindChildren<Marked>(&form), (QList<Marked*>{marked}));
+    EXPECT_EQ(FindChild<NumberField>(&form), number);
 }
 
 }  // namespace
