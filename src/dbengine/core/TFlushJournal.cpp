@@ -14,6 +14,7 @@
 #include "dbengine/core/FileFaults.h"
 #include "dbengine/core/TBaseFile.h"
 #include "dbengine/util/LittleEndian.h"
+#include "dbengine/util/OSLayer.h"
 
 namespace qdb {
 
@@ -52,9 +53,11 @@ TFlushJournal::~TFlushJournal() {
     Close();
 }
 
+// The descriptor is kept for the table's next open (see OSKeepDescriptor):
+// it holds no lock, and a journal deleted or renamed meanwhile is opened anew.
 void TFlushJournal::Close() {
     Unmap();
-    if (handle_ >= 0) close(handle_);
+    if (handle_ >= 0) OSKeepDescriptor(handle_, fileName_, O_RDWR);
     handle_ = -1;
 }
 
@@ -71,7 +74,7 @@ void TFlushJournal::Unmap() {
 // mapping) to hold need bytes. Nobody cuts the file below that size.
 bool TFlushJournal::Open(bool create, size_t need, bool map) {
     if (handle_ < 0) {
-        handle_ = open(fileName_.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | (create ? O_CREAT : 0), 0666);
+        handle_ = OSOpenKeptDescriptor(fileName_, O_RDWR | O_NOCTTY | (create ? O_CREAT : 0), 0666);
         if (handle_ < 0) return false;
     }
     if (!map || need <= mappedSize_) return true;
