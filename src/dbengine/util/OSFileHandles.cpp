@@ -21,6 +21,7 @@
 // none, closes the kept descriptor and opens afresh. OFD locks make this
 // sound: a kept descriptor holds no lock, and closing it drops none.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,7 +100,16 @@ struct KeptDescriptor {
     bool plain;
     int access;  // of a plain descriptor: O_RDONLY, O_WRONLY or O_RDWR
     int fd;
+    // A plain descriptor's shared mapping of the file's start, kept with it.
+    void* mapping = nullptr;
+    size_t mappedSize = 0;
 };
+
+// Closes a kept descriptor that is not taken again, with its mapping.
+void Discard(const KeptDescriptor& kept) {
+    if (kept.mapping) munmap(kept.mapping, kept.mappedSize);
+    close(kept.fd);
+}
 
 struct Registry {
     std::mutex mutex;
@@ -127,7 +137,7 @@ void UnlockAfterFork() {
     g_registry->mutex.unlock();
 }
 void DropKeptInChild() {
-    for (const KeptDescriptor& kept : g_registry->kept) close(kept.fd);
+    for (const KeptDescriptor& kept : g_registry->kept) Discard(kept);
     g_registry->kept.clear();
     g_registry->mutex.unlock();
 }
@@ -273,16 +283,16 @@ int TakeKept(Registry& registry, const std::string& path, bool plain, KeptDescri
     return -1;
 }
 
-// Adds a descriptor to the kept ones; answers the descriptor that makes room
-// for it, for the caller to close, or -1. The caller holds the registry's mutex.
-int Keep(Registry& registry, KeptDescriptor kept) {
-    int evicted = -1;
+// Adds a descriptor to the kept ones; answers in evicted the one that makes
+// room for it (fd -1 when none does), for the caller to discard. The caller
+// holds the registry's mutex.
+void Keep(Registry& registry, KeptDescriptor kept, KeptDescriptor& evicted) {
+    evicted.fd = -1;
     if (registry.kept.size() >= kKeptDescriptors) {
-        evicted = registry.kept.front().fd;
+        evicted = std::move(registry.kept.front());
         registry.kept.erase(registry.kept.begin());
     }
     registry.kept.push_back(std::move(kept));
-    return evicted;
 }
 
 // Whether path, by its status now, names the file a kept descriptor is of,
@@ -410,14 +420,14 @@ namespace oslayer {
 
 void DropKeptDescriptors(const std::string& path) {
     Registry& registry = TheRegistry();
-    std::vector<int> fds;
+    std::vector<KeptDescriptor> dropped;
     {
         std::lock_guard lock(registry.mutex);
         KeptDescriptor kept;
         for (bool plain : {false, true})
-            while (TakeKept(registry, path, plain, kept) >= 0) fds.push_back(kept.fd);
+            while (TakeKept(registry, path, plain, kept) >= 0) dropped.push_back(kept);
     }
-    for (int fd : fds) close(fd);
+    for (const KeptDescriptor& kept : dropped) Discard(kept);
 }
 
 bool FileInUse(const std::string& path) {
@@ -506,8 +516,9 @@ bool OSFileClose(OSHandle handle) {
     // lock is given back; everything else closes, and closing the descriptor
     // drops its OFD locks with it.
     if (!kept.path.empty() && held == 0 && OfdLock(handle, F_UNLCK, ShareByte, 1)) {
-        const int evicted = Keep(registry, std::move(kept));
-        if (evicted >= 0) close(evicted);
+        KeptDescriptor evicted;
+        Keep(registry, std::move(kept), evicted);
+        if (evicted.fd >= 0) Discard(evicted);
         return true;
     }
     if (close(handle) != 0) {
@@ -517,7 +528,9 @@ bool OSFileClose(OSHandle handle) {
     return true;
 }
 
-int OSOpenKeptDescriptor(const std::string& path, int flags, unsigned mode) {
+int OSOpenKeptDescriptor(const std::string& path, int flags, unsigned mode, void** mapping,
+                         size_t* mappedSize, bool* reused) {
+    if (reused) *reused = false;
     Registry& registry = TheRegistry();
     KeptDescriptor kept;
     int fd;
@@ -527,27 +540,38 @@ int OSOpenKeptDescriptor(const std::string& path, int flags, unsigned mode) {
     }
     if (fd >= 0) {
         struct stat st {};
-        if (StillNames(path, kept, st) && kept.access == (flags & O_ACCMODE)) return fd;
-        close(fd);
+        if (StillNames(path, kept, st) && kept.access == (flags & O_ACCMODE) && (kept.mapping == nullptr || mapping)) {
+            if (mapping) {
+                *mapping = kept.mapping;
+                *mappedSize = kept.mappedSize;
+            }
+            if (reused) *reused = true;
+            return fd;
+        }
+        Discard(kept);
     }
     return open(path.c_str(), flags | O_CLOEXEC, mode_t(mode));
 }
 
-void OSKeepDescriptor(int fd, const std::string& path, int flags) {
+void OSKeepDescriptor(int fd, const std::string& path, int flags, void* mapping, size_t mappedSize) {
     if (fd < 0) return;
     struct stat st {};
+    KeptDescriptor kept{path, FileKey{}, 0, 0, 0, false, true, flags & O_ACCMODE, fd, mapping, mappedSize};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
+        Discard(kept);
         return;
     }
+    kept.key = FileKey{st.st_dev, st.st_ino};
+    kept.mode = st.st_mode;
+    kept.owner = st.st_uid;
+    kept.group = st.st_gid;
     Registry& registry = TheRegistry();
-    int evicted;
+    KeptDescriptor evicted;
     {
         std::lock_guard lock(registry.mutex);
-        evicted = Keep(registry, KeptDescriptor{path, FileKey{st.st_dev, st.st_ino}, st.st_mode, st.st_uid,
-                                                st.st_gid, false, true, flags & O_ACCMODE, fd});
+        Keep(registry, std::move(kept), evicted);
     }
-    if (evicted >= 0) close(evicted);
+    if (evicted.fd >= 0) Discard(evicted);
 }
 
 bool OSFileLock(OSHandle handle, uint64_t offset, uint64_t length) {

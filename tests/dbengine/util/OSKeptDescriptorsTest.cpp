@@ -5,10 +5,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -259,6 +261,47 @@ TEST_F(OSKeptDescriptors, APlainDescriptorIsTakenAgainOnlyForTheSameFile) {
     EXPECT_TRUE(std::filesystem::exists(journal));
     ASSERT_TRUE(OSFileDelete(journal));
     EXPECT_EQ(DescriptorsOf(journal), 0);
+}
+
+// A mapping kept with a plain descriptor comes back with it, and only with it:
+// a file put in the path's place meanwhile is opened anew, unmapped.
+TEST_F(OSKeptDescriptors, AMappingKeptWithAPlainDescriptorComesBackOnlyForTheSameFile) {
+    const std::string journal = dir.Write("orders.jnl", "first");
+    auto openMapped = [&](void*& mapping, size_t& size, bool& reused) {
+        mapping = nullptr;
+        size = 0;
+        return OSOpenKeptDescriptor(journal, O_RDWR, 0666, &mapping, &size, &reused);
+    };
+    void* mapping;
+    size_t size;
+    bool reused;
+    int fd = openMapped(mapping, size, reused);
+    ASSERT_GE(fd, 0);
+    EXPECT_FALSE(reused);
+    EXPECT_EQ(mapping, nullptr);
+    void* mapped = mmap(nullptr, 5, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    std::memcpy(mapped, "FIRST", 5);
+    OSKeepDescriptor(fd, journal, O_RDWR, mapped, 5);
+    fd = openMapped(mapping, size, reused);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(reused);
+    EXPECT_EQ(mapping, mapped);
+    EXPECT_EQ(size, 5u);
+    EXPECT_EQ(std::string(static_cast<const char*>(mapping), 5), "FIRST");
+    OSKeepDescriptor(fd, journal, O_RDWR, mapping, size);
+    ASSERT_TRUE(InChild([&] {
+        std::filesystem::remove(journal);
+        return dir.Write("orders.jnl", "second") == journal;
+    }));
+    fd = openMapped(mapping, size, reused);
+    ASSERT_GE(fd, 0);
+    EXPECT_FALSE(reused);
+    EXPECT_EQ(mapping, nullptr);
+    char buffer[8] = {};
+    EXPECT_EQ(pread(fd, buffer, 6, 0), 6);
+    EXPECT_EQ(std::string(buffer), "second");
+    close(fd);
 }
 
 }  // namespace
