@@ -353,6 +353,10 @@ void TDataDirectoryLocks::CheckTableLimit() {
 }
 
 TDataTableLocks& TDataDirectoryLocks::AddDataTable(std::string_view name) {
+    // The list only grows and a name keeps its slot for as long as the file
+    // is open, which it is while this list is: a name read from it already
+    // needs no look at the file again.
+    if (const int32_t known = FindDataTable(name); known >= 0) return *tableLocks_[size_t(known)];
     WriteLockFile();
     try {
         ReadDataTables();

@@ -14,6 +14,7 @@
 #include "dbengine/core/FileFaults.h"
 #include "dbengine/core/TBaseFile.h"
 #include "dbengine/util/LittleEndian.h"
+#include "dbengine/util/OSLayer.h"
 
 namespace qdb {
 
@@ -52,9 +53,16 @@ TFlushJournal::~TFlushJournal() {
     Close();
 }
 
+// The descriptor is kept for the table's next open, with its mapping (see
+// OSKeepDescriptor): it holds no lock, and a journal deleted or renamed
+// meanwhile is opened anew.
 void TFlushJournal::Close() {
+    if (handle_ >= 0) {
+        OSKeepDescriptor(handle_, fileName_, O_RDWR, mapping_, mappedSize_);
+        mapping_ = nullptr;
+        mappedSize_ = 0;
+    }
     Unmap();
-    if (handle_ >= 0) close(handle_);
     handle_ = -1;
 }
 
@@ -71,8 +79,18 @@ void TFlushJournal::Unmap() {
 // mapping) to hold need bytes. Nobody cuts the file below that size.
 bool TFlushJournal::Open(bool create, size_t need, bool map) {
     if (handle_ < 0) {
-        handle_ = open(fileName_.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | (create ? O_CREAT : 0), 0666);
+        void* mapped = nullptr;
+        size_t mappedSize = 0;
+        bool reused = false;
+        handle_ = OSOpenKeptDescriptor(fileName_, O_RDWR | O_NOCTTY | (create ? O_CREAT : 0), 0666, &mapped,
+                                       &mappedSize, &reused);
         if (handle_ < 0) return false;
+        mapping_ = static_cast<uint8_t*>(mapped);
+        mappedSize_ = mappedSize;
+        // A table opened again and again flushes again and again, its journal
+        // kept open between: it maps the journal as one that stays open does,
+        // and keeps the mapping with the descriptor.
+        if (reused) commits_ = std::max<uint32_t>(commits_, 1);
     }
     if (!map || need <= mappedSize_) return true;
     if (need > kKeptImageSize) return false;

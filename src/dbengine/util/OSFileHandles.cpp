@@ -11,9 +11,21 @@
 //
 // Sharing modes use the highest byte offset, which no lock region reaches:
 // every opener holds a shared lock on it, an exclusive opener a write lock.
+//
+// The descriptor of a shared handle that closes without locks is kept for a
+// while (up to kKeptDescriptors of them): its sharing lock goes at once, so to
+// every other opener, here or in another process, the file is closed as
+// before, but the next open of the same path takes the kept descriptor again
+// when the path still names the same file (device, inode, mode and owner),
+// which saves the system's open and close. A path that names another file, or
+// none, closes the kept descriptor and opens afresh. OFD locks make this
+// sound: a kept descriptor holds no lock, and closing it drops none.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <pthread.h>
 
 #include <algorithm>
 #include <climits>
@@ -31,6 +43,7 @@ namespace qdb {
 namespace {
 
 constexpr off_t ShareByte = INT64_MAX;
+constexpr size_t kKeptDescriptors = 32;
 
 // OFD lock offsets are signed. Offsets below ShareByte are used as they are;
 // offsets from ShareByte up to 2^64 - 1 are folded into the band
@@ -64,7 +77,39 @@ struct HandleInfo {
     FileKey key;
     bool readOnly;  // refuses writes
     bool writable;  // the descriptor itself allows writing (and write locks)
+    // The path a shared open came from; empty for creates and exclusive opens,
+    // whose descriptors are never kept.
+    std::string path;
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    // The descriptor's own file offset was moved (a seek, or a read or write
+    // at the offset): a kept descriptor then goes back to the start.
+    bool moved = false;
 };
+
+// A descriptor kept after its handle closed, without any lock.
+struct KeptDescriptor {
+    std::string path;
+    FileKey key;
+    mode_t mode;
+    uid_t owner;
+    gid_t group;
+    bool moved;
+    // A plain descriptor of OSOpenKeptDescriptor, not a handle of OSFileOpen.
+    bool plain;
+    int access;  // of a plain descriptor: O_RDONLY, O_WRONLY or O_RDWR
+    int fd;
+    // A plain descriptor's shared mapping of the file's start, kept with it.
+    void* mapping = nullptr;
+    size_t mappedSize = 0;
+};
+
+// Closes a kept descriptor that is not taken again, with its mapping.
+void Discard(const KeptDescriptor& kept) {
+    if (kept.mapping) munmap(kept.mapping, kept.mappedSize);
+    close(kept.fd);
+}
 
 struct Registry {
     std::mutex mutex;
@@ -75,11 +120,35 @@ struct Registry {
     // to write, so it is skipped.
     std::set<FileKey> unsynced;
     uint64_t syncs = 0;
+    // Oldest first.
+    std::vector<KeptDescriptor> kept;
 };
+
+Registry* g_registry = nullptr;
+
+// A child process gets copies of the kept descriptors, whose open file
+// descriptions, and so the locks later taken through them, are the parent's:
+// the child closes its copies at once, so that it neither uses them nor keeps
+// the parent's locks alive after the parent ends.
+void LockForFork() {
+    g_registry->mutex.lock();
+}
+void UnlockAfterFork() {
+    g_registry->mutex.unlock();
+}
+void DropKeptInChild() {
+    for (const KeptDescriptor& kept : g_registry->kept) Discard(kept);
+    g_registry->kept.clear();
+    g_registry->mutex.unlock();
+}
 
 // Never destroyed: handles may be closed by objects that outlive static data.
 Registry& TheRegistry() {
-    static auto* registry = new Registry;
+    static auto* registry = [] {
+        g_registry = new Registry;
+        pthread_atfork(LockForFork, UnlockAfterFork, DropKeptInChild);
+        return g_registry;
+    }();
     return *registry;
 }
 
@@ -157,10 +226,15 @@ bool IsAccessError(int e) {
 }
 
 // Registers a freshly opened descriptor under the sharing rules; the
-// descriptor is closed when that fails.
-OSHandle Register(int fd, bool readOnly, bool writable, bool exclusive, bool truncate) {
+// descriptor is closed when that fails. A kept descriptor comes with the
+// status of its path (known) and keeps the access advice it had.
+OSHandle Register(int fd, bool readOnly, bool writable, bool exclusive, bool truncate,
+                  const std::string& path = {}, const struct stat* known = nullptr) {
     struct stat st {};
-    if (fstat(fd, &st) != 0) return FailAndClose(fd, errno);
+    if (known)
+        st = *known;
+    else if (fstat(fd, &st) != 0)
+        return FailAndClose(fd, errno);
     if (!S_ISREG(st.st_mode)) return FailAndClose(fd, EACCES);
     Registry& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
@@ -190,9 +264,63 @@ OSHandle Register(int fd, bool readOnly, bool writable, bool exclusive, bool tru
     }
     state.openers++;
     state.exclusive = exclusive;
-    registry.handles[fd] = HandleInfo{key, readOnly, writable};
-    posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+    const bool keepable = writable && !exclusive && !truncate && !path.empty();
+    registry.handles[fd] = HandleInfo{key, readOnly, writable, keepable ? path : std::string(),
+                                      st.st_mode, st.st_uid, st.st_gid};
+    if (!known) posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
     return fd;
+}
+
+// The kept descriptor of path, taken out of the list; -1 when none is kept.
+// The caller holds the registry's mutex.
+int TakeKept(Registry& registry, const std::string& path, bool plain, KeptDescriptor& found) {
+    for (auto it = registry.kept.begin(); it != registry.kept.end(); ++it) {
+        if (it->path != path || it->plain != plain) continue;
+        found = std::move(*it);
+        registry.kept.erase(it);
+        return found.fd;
+    }
+    return -1;
+}
+
+// Adds a descriptor to the kept ones; answers in evicted the one that makes
+// room for it (fd -1 when none does), for the caller to discard. The caller
+// holds the registry's mutex.
+void Keep(Registry& registry, KeptDescriptor kept, KeptDescriptor& evicted) {
+    evicted.fd = -1;
+    if (registry.kept.size() >= kKeptDescriptors) {
+        evicted = std::move(registry.kept.front());
+        registry.kept.erase(registry.kept.begin());
+    }
+    registry.kept.push_back(std::move(kept));
+}
+
+// Whether path, by its status now, names the file a kept descriptor is of,
+// with the same mode and owner, so that opening it again would give what the
+// descriptor gives.
+bool StillNames(const std::string& path, const KeptDescriptor& kept, struct stat& st) {
+    return stat(path.c_str(), &st) == 0 && st.st_dev == kept.key.device && st.st_ino == kept.key.inode &&
+           st.st_mode == kept.mode && st.st_uid == kept.owner && st.st_gid == kept.group;
+}
+
+// A shared open of path through a descriptor kept since its last close: the
+// handle, or OSInvalidHandle (with the error) when the sharing rules refuse
+// it, as they would refuse a new descriptor; no kept descriptor, or one whose
+// path now names another file, gives -2 and the caller opens afresh.
+OSHandle OpenKept(const std::string& path, bool readOnly) {
+    Registry& registry = TheRegistry();
+    KeptDescriptor kept;
+    {
+        std::lock_guard lock(registry.mutex);
+        if (TakeKept(registry, path, false, kept) < 0) return -2;
+    }
+    struct stat st {};
+    // A new descriptor starts at the file's start.
+    if (!StillNames(path, kept, st) || (kept.moved && lseek(kept.fd, 0, SEEK_SET) != 0)) {
+        close(kept.fd);
+        return -2;
+    }
+    return Register(kept.fd, readOnly, true, false, false, path, &st);
 }
 
 // The open handle's entry; null, with EBADF, for a handle that is not open.
@@ -204,6 +332,16 @@ HandleInfo* LookUpHandle(Registry& registry, OSHandle handle) {
         return nullptr;
     }
     return &it->second;
+}
+
+// Notes that the handle's own file offset is about to move.
+bool MarkMoved(OSHandle handle) {
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    HandleInfo* found = LookUpHandle(registry, handle);
+    if (!found) return false;
+    found->moved = true;
+    return true;
 }
 
 bool FindHandle(OSHandle handle, HandleInfo& info) {
@@ -280,6 +418,18 @@ bool LastOfRange(uint64_t offset, uint64_t length, uint64_t& last) {
 
 namespace oslayer {
 
+void DropKeptDescriptors(const std::string& path) {
+    Registry& registry = TheRegistry();
+    std::vector<KeptDescriptor> dropped;
+    {
+        std::lock_guard lock(registry.mutex);
+        KeptDescriptor kept;
+        for (bool plain : {false, true})
+            while (TakeKept(registry, path, plain, kept) >= 0) dropped.push_back(kept);
+    }
+    for (const KeptDescriptor& kept : dropped) Discard(kept);
+}
+
 bool FileInUse(const std::string& path) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return false;
@@ -302,17 +452,24 @@ bool FileInUse(const std::string& path) {
 OSHandle OSFileOpen(std::string_view name, bool readOnly, bool exclusive, bool /*temporary*/,
                     bool /*hidden*/) {
     std::string path = oslayer::ToOsPath(name);
+    if (!exclusive) {
+        const OSHandle kept = OpenKept(path, readOnly);
+        if (kept != -2) return kept;
+    } else {
+        oslayer::DropKeptDescriptors(path);
+    }
     // A read-only handle still opens for writing when it may, so that its
     // locks exclude other processes; writes through it are refused here.
     int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
     bool writable = fd >= 0;
     if (fd < 0 && readOnly && IsAccessError(errno)) fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return Fail(errno);
-    return Register(fd, readOnly, writable, exclusive, false);
+    return Register(fd, readOnly, writable, exclusive, false, path);
 }
 
 OSHandle OSFileCreate(std::string_view name, bool /*temporary*/, bool /*hidden*/) {
     std::string path = oslayer::ToOsPath(name);
+    oslayer::DropKeptDescriptors(path);
     // Truncated only once the sharing rules allow it, so that a file open
     // elsewhere keeps its contents.
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
@@ -349,17 +506,72 @@ bool OSFileClose(OSHandle handle) {
     const HandleInfo* info = LookUpHandle(registry, handle);
     if (!info) return false;
     const FileKey key = info->key;
+    KeptDescriptor kept{info->path, key, info->mode, info->owner, info->group, info->moved, false, O_RDWR, handle};
     registry.handles.erase(handle);
     FileState& state = registry.files[key];
-    std::erase_if(state.ranges, [handle](const auto& entry) { return entry.second.handle == handle; });
+    const size_t held = std::erase_if(state.ranges, [handle](const auto& entry) { return entry.second.handle == handle; });
     state.exclusive = false;
     if (--state.openers <= 0) registry.files.erase(key);
-    // Closing the descriptor drops its OFD locks with it.
+    // A shared handle without locks keeps its descriptor once its sharing
+    // lock is given back; everything else closes, and closing the descriptor
+    // drops its OFD locks with it.
+    if (!kept.path.empty() && held == 0 && OfdLock(handle, F_UNLCK, ShareByte, 1)) {
+        KeptDescriptor evicted;
+        Keep(registry, std::move(kept), evicted);
+        if (evicted.fd >= 0) Discard(evicted);
+        return true;
+    }
     if (close(handle) != 0) {
         oslayer::SetErrorFromErrno();
         return false;
     }
     return true;
+}
+
+int OSOpenKeptDescriptor(const std::string& path, int flags, unsigned mode, void** mapping,
+                         size_t* mappedSize, bool* reused) {
+    if (reused) *reused = false;
+    Registry& registry = TheRegistry();
+    KeptDescriptor kept;
+    int fd;
+    {
+        std::lock_guard lock(registry.mutex);
+        fd = TakeKept(registry, path, true, kept);
+    }
+    if (fd >= 0) {
+        struct stat st {};
+        if (StillNames(path, kept, st) && kept.access == (flags & O_ACCMODE) && (kept.mapping == nullptr || mapping)) {
+            if (mapping) {
+                *mapping = kept.mapping;
+                *mappedSize = kept.mappedSize;
+            }
+            if (reused) *reused = true;
+            return fd;
+        }
+        Discard(kept);
+    }
+    return open(path.c_str(), flags | O_CLOEXEC, mode_t(mode));
+}
+
+void OSKeepDescriptor(int fd, const std::string& path, int flags, void* mapping, size_t mappedSize) {
+    if (fd < 0) return;
+    struct stat st {};
+    KeptDescriptor kept{path, FileKey{}, 0, 0, 0, false, true, flags & O_ACCMODE, fd, mapping, mappedSize};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        Discard(kept);
+        return;
+    }
+    kept.key = FileKey{st.st_dev, st.st_ino};
+    kept.mode = st.st_mode;
+    kept.owner = st.st_uid;
+    kept.group = st.st_gid;
+    Registry& registry = TheRegistry();
+    KeptDescriptor evicted;
+    {
+        std::lock_guard lock(registry.mutex);
+        Keep(registry, std::move(kept), evicted);
+    }
+    if (evicted.fd >= 0) Discard(evicted);
 }
 
 bool OSFileLock(OSHandle handle, uint64_t offset, uint64_t length) {
@@ -409,8 +621,7 @@ int64_t OSFileSeek(OSHandle handle, int64_t offset, int origin) {
         oslayer::SetError(EINVAL);
         return -1;
     }
-    HandleInfo info;
-    if (!FindHandle(handle, info)) return -1;
+    if (!MarkMoved(handle)) return -1;
     off_t position = lseek(handle, offset, Whence[origin]);
     if (position < 0) oslayer::SetErrorFromErrno();
     return position;
@@ -421,8 +632,7 @@ int32_t OSFileRead(OSHandle handle, void* buffer, int32_t count) {
         oslayer::SetError(EINVAL);
         return -1;
     }
-    HandleInfo info;
-    if (!FindHandle(handle, info)) return -1;
+    if (!MarkMoved(handle)) return -1;
     auto* p = static_cast<char*>(buffer);
     return TransferAll(count, false, [&](int32_t done, size_t rest) { return read(handle, p + done, rest); });
 }
@@ -434,6 +644,7 @@ int32_t OSFileWrite(OSHandle handle, const void* buffer, int32_t count) {
     }
     if (!CheckWritable(handle)) return -1;
     const auto* p = static_cast<const char*>(buffer);
+    MarkMoved(handle);
     MarkUnsynced(handle);
     const int32_t written =
         TransferAll(count, true, [&](int32_t done, size_t rest) { return write(handle, p + done, rest); });
@@ -465,6 +676,7 @@ int32_t OSFileWriteAt(OSHandle handle, int64_t offset, const void* buffer, int32
 
 bool OSSetEndOfFile(OSHandle handle) {
     if (!CheckWritable(handle)) return false;
+    MarkMoved(handle);
     MarkUnsynced(handle);
     off_t position = lseek(handle, 0, SEEK_CUR);
     const bool cut = position >= 0 && ftruncate(handle, position) == 0;

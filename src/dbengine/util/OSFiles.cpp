@@ -128,6 +128,7 @@ std::string PrivateDirectory(const std::string& parent) {
 
 bool OSFileDelete(std::string_view name) {
     std::string path = oslayer::ToOsPath(name);
+    oslayer::DropKeptDescriptors(path);
     if (oslayer::FileInUse(path)) {
         oslayer::SetError(oslayer::SharingViolation);
         return false;
@@ -142,6 +143,8 @@ bool OSFileDelete(std::string_view name) {
 bool OSFileRename(std::string_view oldName, std::string_view newName) {
     std::string from = oslayer::ToOsPath(oldName);
     std::string to = oslayer::ToOsPath(newName);
+    oslayer::DropKeptDescriptors(from);
+    oslayer::DropKeptDescriptors(to);
     if (oslayer::FileInUse(from)) {
         oslayer::SetError(oslayer::SharingViolation);
         return false;
@@ -179,12 +182,15 @@ bool OSFileRename(std::string_view oldName, std::string_view newName) {
 }
 
 int32_t OSFileAttr(std::string_view name) {
+    // A file we may write exists: the stat is needed only to tell a missing
+    // file from one we may not write.
+    if (access(oslayer::ToOsPath(name).c_str(), W_OK) == 0) return 0;
     struct stat st {};
     if (!StatPath(name, st)) {
         oslayer::SetError(ENOENT);
         return -1;
     }
-    return access(oslayer::ToOsPath(name).c_str(), W_OK) == 0 ? 0 : 1;
+    return 1;
 }
 
 int32_t OSFileAge(std::string_view name) {

@@ -156,7 +156,25 @@ OSHandle OSFileCreate(std::string_view name, bool temporary, bool hidden);
 // sharing-violation error when the name exists in any form (a link included),
 // which is left untouched.
 OSHandle OSFileCreateNew(std::string_view name, bool temporary, bool hidden, bool shared = false);
+// Closes the handle. The descriptor of a shared handle that holds no lock is
+// kept, without its sharing lock, for the next OSFileOpen of the same path
+// while that path names the same file: to every other opener the file is
+// closed.
 bool OSFileClose(OSHandle handle);
+// A plain descriptor of path for positioned reads and writes (open(2) flags;
+// O_CLOEXEC is added), taken from those kept by OSKeepDescriptor while path
+// still names the same file, else newly opened; -1 with errno. The descriptor
+// is no handle of this layer and must hold no lock. With mapping, a shared
+// mapping of the file kept with the descriptor comes back in mapping and
+// mappedSize (null and 0 for a new descriptor; the caller sets them first);
+// reused tells whether the descriptor is a kept one.
+int OSOpenKeptDescriptor(const std::string& path, int flags, unsigned mode, void** mapping = nullptr,
+                         size_t* mappedSize = nullptr, bool* reused = nullptr);
+// Keeps such a descriptor, opened with flags, with its mapping if it has one,
+// for the next OSOpenKeptDescriptor of path with the same access mode (a few
+// are kept, the oldest closing), or closes it and unmaps the mapping.
+void OSKeepDescriptor(int fd, const std::string& path, int flags, void* mapping = nullptr,
+                      size_t mappedSize = 0);
 // Both fail while the file is open anywhere; a rename never replaces an
 // existing file.
 bool OSFileDelete(std::string_view name);

@@ -36,4 +36,9 @@ namespace qdb::oslayer {
 // reports what is wrong).
 bool FileInUse(const std::string& path);
 
+// Closes the descriptors kept for the file at path since its last close
+// (see OSFileClose), so that a file this process deletes or renames leaves
+// no descriptor of ours behind.
+void DropKeptDescriptors(const std::string& path);
+
 }  // namespace qdb::oslayer

@@ -86,6 +86,22 @@ TEST_F(LockFile, AddingANameAnotherSessionAddedReturnsItsSlotWithoutWriting) {
     EXPECT_EQ(Locks(first).AddDataTable("lasku").Slot(), 3);
 }
 
+// A name the list held when it was last read keeps its slot: it is found
+// again without the list's lock, even while another session holds that, and
+// a name added elsewhere since then still reads the list for its slot.
+TEST_F(LockFile, ANameAlreadyReadIsFoundAgainWithoutTheListsLock) {
+    Database first(dir_.Path());
+    Database second(dir_.Path());
+    EXPECT_EQ(Locks(first).AddDataTable("kassa").Slot(), 1);
+    EXPECT_EQ(Locks(second).AddDataTable("tuote").Slot(), 2);
+    Locks(second).ReadLockFile();
+    EXPECT_EQ(Locks(first).AddDataTable("KASSA").Slot(), 1);
+    Locks(second).ReadUnlockFile();
+    EXPECT_EQ(Locks(first).AddDataTable("tuote").Slot(), 2);
+    EXPECT_EQ(Locks(first).AddDataTable("lasku").Slot(), 3);
+    EXPECT_EQ(Locks(first).TableLocks().size(), 3u);
+}
+
 TEST_F(LockFile, CounterWrapsFromTheLargestValueToOne) {
     dir_.Write("qdb.lck", LockFileImage(INT32_MAX, {"kassa"}));
     Database db(dir_.Path());

@@ -258,3 +258,84 @@ TEST_F(FindRange, BookmarksInIndexOrderAreKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// SetIndexAndKeyRange leaves a cursor as SetIndexPos and SetRange leave it,
+// from any index and position: the same set, the same current record and the
+// same records read forwards and backwards from there.
+TEST_F(FindRange, AnIndexAndAKeyRangeInOneCallLeaveTheCursorAsTheTwoCallsDo) {
+    struct Case {
+        const char* what;
+        uint8_t from, to;  // indexes, 255 the physical order
+        int32_t standOn;   // 0 before the first record, -1 after the last
+        int32_t low, high;  // key values of the target index's field
+    };
+    const std::vector<Case> cases = {
+        {"one key from physical order", 255, 0, 0, 50, 50},
+        {"several keys from physical order", 255, 0, 0, 40, 60},
+        {"no key between", 255, 0, 0, 200, 300},
+        {"low above high", 255, 0, 0, 60, 40},
+        {"after the last record", 255, 0, -1, 40, 60},
+        {"on a record inside", 255, 0, 50, 40, 60},
+        {"on a record outside", 255, 0, 90, 40, 60},
+        {"to a secondary index", 0, 2, 0, 3, 3},
+        {"on a record to a secondary index", 0, 2, 33, 3, 4},
+        {"on the index already", 0, 0, 0, 10, 12},
+        {"on the index already, after the last", 0, 0, -1, 10, 12},
+    };
+    auto walk = [&](TDataCursor& cursor, bool forwards) {
+        std::vector<int32_t> numbers;
+        std::vector<uint8_t> record(cursor.GetRecordSize());
+        while ((forwards ? cursor.GetNextRecord(record.data()) : cursor.GetPriorRecord(record.data())) == 0)
+            numbers.push_back(GetInt(cursor, record.data(), 1));
+        return numbers;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool forwards : {true, false}) {
+            std::vector<std::string> states;
+            for (bool combined : {false, true}) {
+                auto cursor = Open("tuote");
+                cursor->SetIndexPos(c.from);
+                if (c.standOn == -1) {
+                    cursor->SetToEnd();
+                } else if (c.standOn > 0) {
+                    // Read up to it, which stands on it in any order.
+                    std::vector<uint8_t> record(cursor->GetRecordSize());
+                    while (cursor->GetNextRecord(record.data()) == 0 &&
+                           GetInt(*cursor, record.data(), 1) != c.standOn) {
+                    }
+                    ASSERT_FALSE(cursor->GetIsEOF());
+                }
+                // Keys of the target index, made on a cursor of their own.
+                auto keyCursor = Open("tuote");
+                keyCursor->SetIndexPos(c.to);
+                std::vector<uint8_t> low(TDataCursor::kMaxKeyBufferSize), high(low.size());
+                auto row = [&](int32_t value) {
+                    return c.to == 0 ? Row(value, "", -1, -1) : Row(1, "", value, -1);
+                };
+                keyCursor->GetKeyValues(row(c.low).data(), low.data());
+                keyCursor->GetKeyValues(row(c.high).data(), high.data());
+                if (combined) {
+                    cursor->SetIndexAndKeyRange(c.to, low.data(), high.data());
+                } else {
+                    if (cursor->GetIndexPos() != c.to) cursor->SetIndexPos(c.to);
+                    cursor->SetRange(true, low.data(), 0, high.data(), 0);
+                }
+                std::string state = "count " + std::to_string(cursor->GetRecordCount()) + " bof " +
+                                    std::to_string(cursor->GetIsBOF()) + " eof " +
+                                    std::to_string(cursor->GetIsEOF()) + " current ";
+                std::vector<uint8_t> record(cursor->GetRecordSize());
+                if (cursor->GetCurrentRecord(record.data(), false) == 0)
+                    state += std::to_string(GetInt(*cursor, record.data(), 1));
+                state += " walk";
+                for (int32_t n : walk(*cursor, forwards)) state += " " + std::to_string(n);
+                states.push_back(state);
+            }
+            EXPECT_EQ(states[0], states[1]);
+        }
+    }
+}
+
+}  // namespace

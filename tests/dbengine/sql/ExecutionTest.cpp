@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <map>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -953,6 +954,162 @@ TEST_F(Execution, MemoColumnsTakeTextsWithoutTheTerminatorAndNullEmptiesThem) {
     EXPECT_EQ(Run("INSERT INTO MEMOS VALUES (3, 'Huomenta')"), 1);
     EXPECT_EQ(Run("DELETE FROM MEMOS WHERE M LIKE 'Hyv%'"), 1);
     EXPECT_EQ(Run("DELETE FROM MEMOS WHERE N = 1 OR M = 'Huomenta'"), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The outcome of an UPDATE over every row of a table and of reading it back
+// afterwards: the rows changed and the rows then, or the engine's error.
+struct Outcome {
+    int32_t changed = 0;
+    std::map<int32_t, int32_t> rows;
+    uint16_t error = 0;
+    bool operator==(const Outcome&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Outcome& o) {
+        out << "error " << o.error << ", changed " << o.changed << ", rows";
+        for (const auto& [n, a] : o.rows) out << " " << n << ":" << a;
+        return out;
+    }
+};
+
+// A table this process had open before another process changes it is seen
+// as one it never had open: both tables go through the same change in the
+// other process, and the statements here find the same rows, or fail with
+// the same error, in either.
+TEST_F(Execution, ATableOpenedBeforeAnotherProcessChangedItIsSeenAsOneNeverOpened) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> change;  // "%" stands for the table's name
+        std::map<int32_t, int32_t> rows;  // after the UPDATE here adds 1 to A
+        bool fails = false;
+    };
+    const std::vector<Case> cases = {
+        {"updates a row", {"UPDATE % SET A = 70 WHERE N = 1"}, {{1, 71}, {2, 3}, {3, 4}}},
+        {"adds a row", {"INSERT INTO % VALUES (4, 40)"}, {{1, 2}, {2, 3}, {3, 4}, {4, 41}}},
+        {"deletes a row", {"DELETE FROM % WHERE N = 2"}, {{1, 2}, {3, 4}}},
+        {"empties it", {"EMPTY TABLE %"}, {}},
+        {"puts a field before A", {"ALTER TABLE % ADD Z INTEGER AT 2"}, {{1, -1}, {2, -1}, {3, -1}}},
+        {"optimizes it", {"OPTIMIZE TABLE % NOBACKUP"}, {{1, 2}, {2, 3}, {3, 4}}},
+        {"repairs it", {"REPAIR TABLE % FORCEINDEXREBUILD"}, {{1, 2}, {2, 3}, {3, 4}}},
+        {"makes it anew",
+         {"DROP TABLE %", "CREATE TABLE % (N INTEGER, A INTEGER)", "INSERT INTO % VALUES (9, 90)"},
+         {{9, 91}}},
+        {"drops it", {"DROP TABLE %"}, {}, true},
+    };
+    const std::string path = dir_.Path() + "/";
+    auto named = [](const std::string& sql, const std::string& table) {
+        std::string text = sql;
+        for (size_t at; (at = text.find('%')) != std::string::npos;) text.replace(at, 1, table);
+        return text;
+    };
+    auto inOtherProcess = [&](const std::vector<std::string>& statements, const std::string& table) {
+        std::vector<std::string> texts;
+        for (const std::string& sql : statements) texts.push_back(named(sql, table));
+        int code = 0;
+        for (const std::string& text : texts) {
+            code = sqltest::RunSqlInOtherProcess(path, {text.c_str()});
+            if (code != 0) break;
+        }
+        return code;
+    };
+    auto outcome = [&](const std::string& table) {
+        Outcome result;
+        try {
+            result.changed = Run("UPDATE " + table + " SET A = A + 1 WHERE N > 0");
+            // A changed structure puts Z second: N alone is counted on then.
+            result.rows = Rows(table);
+        } catch (const EQDBEngineError& e) {
+            result.error = e.ErrorCode();
+        }
+        return result;
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string opened = "KEPT" + std::to_string(n);
+        const std::string fresh = "FRESH" + std::to_string(n++);
+        for (const std::string& table : {opened, fresh}) {
+            ASSERT_EQ(inOtherProcess({"CREATE TABLE % (N INTEGER, A INTEGER, PRIMARY KEY (N))",
+                                      "INSERT INTO % VALUES (1, 1)", "INSERT INTO % VALUES (2, 2)",
+                                      "INSERT INTO % VALUES (3, 3)"},
+                                     table),
+                      0);
+        }
+        // Read and written here, then closed: only this one was ever open here.
+        EXPECT_EQ(Run("UPDATE " + opened + " SET A = A WHERE N > 0"), 3);
+        EXPECT_EQ(Rows(opened).size(), 3u);
+        for (const std::string& table : {opened, fresh}) ASSERT_EQ(inOtherProcess(c.change, table), 0);
+        const Outcome seen = outcome(opened);
+        EXPECT_EQ(seen, outcome(fresh));
+        if (c.fails) {
+            EXPECT_NE(seen.error, 0);
+        } else {
+            EXPECT_EQ(seen.error, 0);
+            EXPECT_EQ(seen.rows, c.rows);
+            EXPECT_EQ(seen.changed, int32_t(c.rows.size()));
+        }
+    }
+}
+
+// While another process holds a table exclusively, a statement here fails on
+// it as on a table it never opened, and runs once the other process is done.
+TEST_F(Execution, AnotherProcessesExclusiveOpenKeepsOutATableOpenedHereBefore) {
+    const std::string path = dir_.Path() + "/";
+    for (const char* table : {"HELD", "NEVER"}) {
+        const std::string create = std::string("CREATE TABLE ") + table + " (N INTEGER, A INTEGER)";
+        const std::string insert = std::string("INSERT INTO ") + table + " VALUES (1, 1)";
+        ASSERT_EQ(sqltest::RunSqlInOtherProcess(path, {create.c_str(), insert.c_str()}), 0);
+    }
+    EXPECT_EQ(Run("UPDATE HELD SET A = 2"), 1);
+    int toChild[2], toParent[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(toParent), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        char status = '0';
+        try {
+            TDataEngine other;
+            other.Initialize("qdb.lck", "", "", "", 12005, 10, "", 12006, 10, false, "", "", "");
+            TDataSession otherSession{other};
+            TDataDirectory otherDirectory{otherSession, "Tests", path};
+            TDataCursor held(otherDirectory), never(otherDirectory);
+            for (TDataCursor* cursor : {&held, &never}) {
+                cursor->SetTableName(cursor == &held ? "HELD" : "NEVER");
+                cursor->Exclusive = true;
+                cursor->OpenCursor();
+            }
+            status = '1';
+            (void)!write(toParent[1], &status, 1);
+            (void)!read(toChild[0], &status, 1);
+        } catch (...) {
+            (void)!write(toParent[1], &status, 1);
+        }
+        _exit(0);
+    }
+    char status = '0';
+    ASSERT_EQ(read(toParent[0], &status, 1), 1);
+    ASSERT_EQ(status, '1');
+    auto errorOf = [&](const std::string& sql) -> uint16_t {
+        try {
+            Run(sql);
+        } catch (const EQDBEngineError& e) {
+            return e.ErrorCode();
+        }
+        return 0;
+    };
+    const uint16_t held = errorOf("UPDATE HELD SET A = 3");
+    EXPECT_NE(held, 0);
+    EXPECT_EQ(held, errorOf("UPDATE NEVER SET A = 3"));
+    EXPECT_EQ(errorOf("SELECT * FROM HELD"), errorOf("SELECT * FROM NEVER"));
+    (void)!write(toChild[1], "x", 1);
+    int exitStatus = 0;
+    waitpid(pid, &exitStatus, 0);
+    for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) close(fd);
+    EXPECT_EQ(Run("UPDATE HELD SET A = 4"), 1);
+    EXPECT_EQ(Rows("HELD"), (std::map<int32_t, int32_t>{{1, 4}}));
 }
 
 }  // namespace
