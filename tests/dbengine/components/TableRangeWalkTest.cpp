@@ -6,6 +6,7 @@
 // database over the same files and by the walk's own open transaction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,32 @@ TEST_F(RangeWalk, EveryEndGivesTheRangesRowsBothWaysWithTheirNumbers) {
             ASSERT_EQ(table_->RecNo(), int(expected.size() - backward.size() + 1));
         }
         EXPECT_EQ(backward, expected);
+        table_->CancelRange();
+    }
+}
+
+// On an index of two text fields, compared by the locale, the range of one
+// city ends among keys whose leading field equals the range's end: the walk
+// ends after the last of them both ways.
+TEST_F(RangeWalk, ARangeOfEqualLeadingKeysGivesTheSameRowsBothWays) {
+    table_->SetIndexName("ByCity");
+    for (const std::string& city : Cities()) {
+        SCOPED_TRACE(city);
+        table_->SetRange({Variant(city)}, {Variant(city)});
+        std::vector<int> expected;
+        for (int id : Kept(1, kRows))
+            if (Cities()[size_t(id) % Cities().size()] == city) expected.push_back(id);
+        std::vector<int> forward, backward;
+        for (table_->First(); !table_->Eof(); table_->Next()) {
+            forward.push_back(Id());
+            ASSERT_EQ(table_->RecNo(), int(forward.size()));
+            ASSERT_EQ(table_->FieldByName("CITY")->AsString(), city);
+        }
+        for (table_->Last(); !table_->Bof(); table_->Prior()) backward.insert(backward.begin(), Id());
+        EXPECT_EQ(forward, backward);
+        EXPECT_EQ(table_->RecordCount(), int(expected.size()));
+        std::sort(forward.begin(), forward.end());
+        EXPECT_EQ(forward, expected);
         table_->CancelRange();
     }
 }
