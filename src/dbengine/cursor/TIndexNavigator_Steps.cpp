@@ -174,18 +174,23 @@ bool TIndexNavigator::StepInLeafCopy(int32_t step) {
     return true;
 }
 
-// A scan in index order mostly steps to the next key of an unchanged leaf
-// whose record the read window holds and the cache does not. That step is
-// taken here in one go, ending where SkipIndexKeys, RefreshRecord and
-// VerifyRecord end on the same path.
+// A scan in index order, over the whole index or a range, mostly steps to the
+// next key of an unchanged leaf whose record the read window holds and the
+// cache does not. That step is taken here in one go, ending where
+// SkipIndexKeys, RefreshRecord and VerifyRecord end on the same path; a key
+// past the range end is left to SkipIndexKeys, which ends the walk.
 bool TIndexNavigator::StepForwardInWindow() {
     TDataCursor& cursor = cursor_;
     TSeekCache& window = *cursor.seekCache_;
     const int32_t next = cursor.currentKeyPos_ + 1;
-    if (cursor.isBOF_ || cursor.isEOF_ || cursor.rangeActive_ || cursor.bitmapNavigation_ ||
-        window.SeekWindowEmpty() || !cursor.currentPage_ || next > cursor.currentPage_->GetNumberOfKeys() ||
-        !window.ScanWindowAllowed() || !LeafCopyCurrent())
+    if (cursor.isBOF_ || cursor.isEOF_ || cursor.bitmapNavigation_ || window.SeekWindowEmpty() ||
+        !cursor.currentPage_ || next > cursor.currentPage_->GetNumberOfKeys() || !window.ScanWindowAllowed())
         return false;
+    if (cursor.rangeActive_ &&
+        (cursor.GetRecordCount() == 0 || cursor.CompareKeys(cursor.currentPage_->GetKey(next),
+                                                            cursor.endRangeKey_.data(), cursor.keySize_) > 0))
+        return false;
+    if (!LeafCopyCurrent()) return false;
     const int32_t number = cursor.currentPage_->GetRecordNumber(next);
     TDataFile& file = cursor.DataFile();
     if (number < std::max(window.SeekWindowFirst(), 1) ||
