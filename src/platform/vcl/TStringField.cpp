@@ -9,14 +9,20 @@
 
 namespace vcl {
 
-std::string CutToCharacters(const std::string& text, int characters) {
+size_t CharactersLength(std::string_view text, int characters) {
+    // No more bytes than characters: the whole text, whatever it holds.
+    if (characters >= 0 && text.size() <= static_cast<size_t>(characters)) return text.size();
     size_t pos = 0;
     for (int n = 0; n < characters && pos < text.size(); ++n) {
         ++pos;
         // Continuation bytes of a UTF-8 sequence belong to the same character.
         while (pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) ++pos;
     }
-    return text.substr(0, pos);
+    return pos;
+}
+
+std::string CutToCharacters(const std::string& text, int characters) {
+    return text.substr(0, CharactersLength(text, characters));
 }
 
 TStringField::TStringField(TComponent* owner) : TField(owner) {
@@ -45,10 +51,19 @@ void TStringField::ReadAsString(std::string& value) const {
 }
 
 void TStringField::SetAsString(const std::string& value) {
-    const std::string cut = CutToCharacters(value, Size());
-    std::vector<char> buffer(static_cast<size_t>(DataSize()), '\0');
-    cut.copy(buffer.data(), buffer.size() - 1);
-    SetData(buffer.data());
+    const size_t size = static_cast<size_t>(DataSize());
+    // A record is filled field by field: a short field's image needs no heap.
+    char local[256];
+    std::vector<char> heap;
+    char* buffer = local;
+    if (size > sizeof local) {
+        heap.resize(size);
+        buffer = heap.data();
+    }
+    const size_t length = size > 0 ? std::min(CharactersLength(value, Size()), size - 1) : 0;
+    std::memcpy(buffer, value.data(), length);
+    std::memset(buffer + length, 0, size - length);
+    SetData(buffer);
 }
 
 int32_t TStringField::GetAsInteger() const {

@@ -3,6 +3,8 @@
 // longer text is cut to Size characters.
 #pragma once
 
+#include <string_view>
+
 #include "platform/vcl/TField.h"
 
 namespace vcl {
@@ -36,5 +38,7 @@ class TStringField : public TField {
 
 // Cuts a UTF-8 text to at most `characters` code points.
 std::string CutToCharacters(const std::string& text, int characters);
+// The bytes of text's first characters; the whole text when it has no more.
+size_t CharactersLength(std::string_view text, int characters);
 
 }  // namespace vcl

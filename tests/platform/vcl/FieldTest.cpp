@@ -128,6 +128,41 @@ TEST_F(FieldTest, TextsAreCutToTheFieldSizeInCharactersAndFixedPaddingDropped) {
     EXPECT_EQ(F("FIX")->AsString(), "ab");
 }
 
+// Cut at every place around the field's size, in short fields and in one
+// longer than the room a short field's image is made in.
+TEST(StringFieldCut, TextsAreCutToTheSizeInCharactersWhereverTheCutFalls) {
+    for (const int size : {1, 5, 255, 300}) {
+        MemoryDataSet ds;
+        ds.Define("S", ftString, size);
+        ds.Open();
+        ds.Append();
+        TField* field = ds.FieldByName("S");
+        const std::string ascii(size_t(size), 'a');
+        const std::string umlauts = [&] {
+            std::string text;
+            for (int n = 0; n < size; ++n) text += "\u00e4";
+            return text;
+        }();
+        const struct {
+            std::string value, stored;
+        } cases[] = {
+            {"", ""},
+            {ascii, ascii},
+            {ascii + "b", ascii},
+            {ascii.substr(1), ascii.substr(1)},
+            {umlauts, umlauts},
+            {umlauts + "\u00f6", umlauts},
+            {"x" + umlauts, "x" + umlauts.substr(0, umlauts.size() - 2)},
+            {ascii.substr(1) + "\u20ac\u20ac", ascii.substr(1) + "\u20ac"},
+        };
+        for (const auto& c : cases) {
+            field->SetAsString(c.value);
+            EXPECT_EQ(field->AsString(), c.stored) << size << ": " << c.value;
+            EXPECT_EQ(CutToCharacters(c.value, size), c.stored) << size;
+        }
+    }
+}
+
 TEST_F(FieldTest, BadValuesRaiseTheirMessages) {
     struct Case {
         const char* field;
