@@ -39,19 +39,20 @@ void TIndexFile::CreateFile() {
 
 void TIndexFile::ReadIndexes() {
     constexpr size_t size = kIndexDefinitionSlots * TIndexDefinition::ImageSize;
-    std::vector<uint8_t> bytes(size);
+    // Not zeroed first: a read that comes short raises, so every byte is read.
+    const auto bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
     {
         TEngineFileLock lock(*this);
         Seek(kTableHeaderSize, kSeekFromStart);
-        Read(bytes.data(), int32_t(size));
+        Read(bytes.get(), int32_t(size));
     }
-    if (DataFile().GetEncrypted()) Owner().Decrypt(bytes.data(), int32_t(size));
+    if (DataFile().GetEncrypted()) Owner().Decrypt(bytes.get(), int32_t(size));
     // Most slots are unused and all zeros: they take the definition such a
     // slot reads as, without decoding their fields one by one at every open.
     static const TIndexDefinition::Image zeros{};
     static const TIndexDefinition blank = TIndexDefinition::FromImage(zeros);
     for (size_t i = 0; i < definitions_.size(); ++i) {
-        const uint8_t* image = bytes.data() + i * TIndexDefinition::ImageSize;
+        const uint8_t* image = bytes.get() + i * TIndexDefinition::ImageSize;
         if (std::memcmp(image, zeros.data(), TIndexDefinition::ImageSize) == 0)
             definitions_[i] = blank;
         else
