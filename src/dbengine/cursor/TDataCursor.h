@@ -255,10 +255,6 @@ class TDataCursor : public TSafeObject,
     // Selects an index, cancels the range and stands on the current record in
     // the new order (or before the first record).
     void SetIndexPos(uint8_t index);
-    // SetIndexPos (when the index is another) and SetRange of a begin and an
-    // end key in one: off any record, the range's own walk to its first key
-    // stands in for SetIndexPos's walk to the index's first key.
-    void SetIndexAndKeyRange(uint8_t index, const uint8_t* begin, const uint8_t* end);
     // By name, ignoring case; the primary index has the empty name.
     void SetIndexName(std::string_view name);
     uint16_t GetKeySize() const { return keySize_; }
@@ -402,9 +398,6 @@ class TDataCursor : public TSafeObject,
     uint16_t GetPhysicalRecord(int32_t number, uint8_t* buffer, bool readAhead);
 
   private:
-    // SetIndexPos; off any record the cursor stands before the first record,
-    // or, without toBegin, before no record in particular (a range follows).
-    void SelectIndex(uint8_t index, bool toBegin);
     class TReadOperation;
     friend class TReadOperation;
 

@@ -106,10 +106,6 @@ void TDataCursor::ApplyKeyInformation() {
 
 void TDataCursor::SetIndexPos(uint8_t index) {
     if (GetIsRemote()) return TRemoteCursorForwarder(*this).RemoteSetIndexPos(index);
-    SelectIndex(index, true);
-}
-
-void TDataCursor::SelectIndex(uint8_t index, bool toBegin) {
     TReadOperation operation(*this);
     if (index != kPhysicalIndexPos && index >= kIndexDefinitionCount) Raise(QDB_OUTOFRANGE);
     if (index != kPhysicalIndexPos && index > GetIndexCount() && index != kTextIndexNumber)
@@ -126,10 +122,7 @@ void TDataCursor::SelectIndex(uint8_t index, bool toBegin) {
         RepositionCurrentRecord();
     } else {
         ResetIndexPosition();
-        if (toBegin)
-            SetToBegin();
-        else if (currentRecord_)
-            currentRecord_->Initialize(0);
+        SetToBegin();
     }
 }
 

@@ -50,20 +50,6 @@ void TDataCursor::SetRange(bool isKey, const uint8_t* begin, int32_t beginFieldC
     VerifyCurrentRecord(kDirectionNone);
 }
 
-void TDataCursor::SetIndexAndKeyRange(uint8_t index, const uint8_t* begin, const uint8_t* end) {
-    // On a record, or in physical order, the position needs the general steps.
-    if (GetIsRemote() || (!isBOF_ && !isEOF_) || index >= kIndexDefinitionCount) {
-        if (GetIndexPos() != index) SetIndexPos(index);
-        SetRange(true, begin, 0, end, 0);
-        return;
-    }
-    // Before the first record or after the last: the range's check of the
-    // position walks to its own first key from there, as it would from the
-    // index's first key.
-    if (GetIndexPos() != index) SelectIndex(index, false);
-    SetRange(true, begin, 0, end, 0);
-}
-
 void TDataCursor::ResetRange() {
     if (GetIsRemote()) return TRemoteCursorForwarder(*this).RemoteResetRange();
     TReadOperation operation(*this);

@@ -453,8 +453,9 @@ bool TDataQuery::TakeWhereKeyRange() {
         FreeExpressionTokens(tree);
         if (!found) continue;
         if (!table.KeyRangeHeld) table.KeyRangeReturnIndex = cursor.GetIndexPos();
+        if (cursor.GetIndexPos() != index) cursor.SetIndexPos(index);
         table.KeyRangeHeld = true;
-        cursor.SetIndexAndKeyRange(index, keyRangeLow_.data(), keyRangeHigh_.data());
+        cursor.SetRange(true, keyRangeLow_.data(), 0, keyRangeHigh_.data(), 0);
         if (cursor.GetRecordCount() > 1) continue;
         table.KeyRangeTaken = true;
         for (TExpToken* other : terms)
