@@ -21,6 +21,24 @@
 
 namespace qdb::componenttest {
 
+// A database component of that name on the directory, opened.
+inline std::unique_ptr<TQDBDatabase> OpenDatabase(const std::string& directory, const std::string& name) {
+    auto database = std::make_unique<TQDBDatabase>();
+    database->SetDatabaseName(name);
+    database->SetDirectory(directory);
+    database->Open();
+    return database;
+}
+
+// A table component on the database's table of that name, opened.
+inline std::unique_ptr<TQDBTable> OpenTable(const std::string& database, const std::string& name) {
+    auto table = std::make_unique<TQDBTable>();
+    table->SetDatabaseName(database);
+    table->SetTableName(name);
+    table->Open();
+    return table;
+}
+
 // A fixture with an open database component of its own name on a fresh
 // temporary directory; the fixture's own members go before the database.
 class DatabaseTest : public ::testing::Test {

@@ -42,19 +42,9 @@ class RangeWalk : public ::testing::Test {
         table_.reset();
         database_.reset();
     }
-    std::unique_ptr<TQDBDatabase> Open(const std::string& name) {
-        auto database = std::make_unique<TQDBDatabase>();
-        database->SetDatabaseName(name);
-        database->SetDirectory(dir_.Path());
-        database->Open();
-        return database;
-    }
+    std::unique_ptr<TQDBDatabase> Open(const std::string& name) { return OpenDatabase(dir_.Path(), name); }
     static std::unique_ptr<TQDBTable> OpenPeople(TQDBDatabase& database) {
-        auto table = std::make_unique<TQDBTable>();
-        table->SetDatabaseName(database.DatabaseName());
-        table->SetTableName("people");
-        table->Open();
-        return table;
+        return OpenTable(database.DatabaseName(), "people");
     }
     int Id() const { return table_->FieldByName("ID")->AsInteger(); }
     std::string Name() const { return table_->FieldByName("NAME")->AsString(); }
