@@ -55,13 +55,13 @@ function(_quorv_qt_kind out)
 endfunction()
 
 # The target that owns the precompiled header of one kind, made on first use.
-# kind: lib, lib_qt, test or test_qt; a _nokw ending builds it without Qt's keyword macros,
+# kind: lib, lib_qt, test, test_qt, bench or bench_qt; a _nokw ending builds it without Qt's keyword macros,
 # for the targets that include the engine's headers (members named "slots").
 function(_quorv_pch_owner out kind)
   set(owner quorv_pch_${kind})
   if(NOT TARGET ${owner})
     set(source ${PROJECT_BINARY_DIR}/pch/${owner}.cpp)
-    if(kind MATCHES "^test")
+    if(kind MATCHES "^(test|bench)")
       file(CONFIGURE OUTPUT ${source} CONTENT "int main() { return 0; }\n")
       add_executable(${owner} EXCLUDE_FROM_ALL ${source})
     else()
@@ -93,6 +93,11 @@ function(_quorv_speed_up target kind)
   if(QUORV_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUORV_UNITY_BATCH_SIZE})
   endif()
+  _quorv_precompile(${target} ${kind} ${ARGN})
+endfunction()
+
+# The shared precompiled header of the target's kind, chosen by the Qt its libraries bring.
+function(_quorv_precompile target kind)
   if(NOT QUORV_PCH)
     return()
   endif()
@@ -180,6 +185,13 @@ function(quorv_test target)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endfunction()
+
+# The benchmarks' precompiled headers, set once each program has all its libraries and definitions.
+# A benchmark is one source and an optimised program: no batches, and a header of its own kind.
+function(quorv_bench_precompile target)
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  _quorv_precompile(${target} bench ${libs})
 endfunction()
 
 # quorv_bench(<target> SOURCES <file>... LIBS <lib>...)
