@@ -437,6 +437,32 @@ TEST_F(OrderSave, ChecksBeforeTheSaveStopItWithoutWriting) {
 
 namespace {
 
+// After F9 the editor starts a new order: it shows, field for field and pixel
+// for pixel, what an editor opened afresh shows.
+TEST_F(OrderSave, AfterF9TheEditorShowsWhatAFreshEditorShows) {
+    auto saved = NewOrder(1001);
+    testsupport::Type(saved->EditTilausmerkki, "Matti");
+    PressF9(*saved);
+    ASSERT_EQ(company_.MessageTexts(), std::vector<std::string>{"Taltioidaan myyntitilaus ?"});
+    auto fresh = std::make_unique<TEPxMyyntilaLS>(nullptr, "Uusi tilaus", 0);
+    fresh->move(saved->pos());
+    fresh->show();
+    OrderSaveEvents();
+    auto texts = [](TEPxMyyntilaLS& window) {
+        std::vector<std::string> shown;
+        for (QWidget* page : {window.TabSivu1, window.TabSivu2})
+            for (ui::TEntryField* field : page->findChildren<ui::TEntryField*>())
+                shown.push_back(field->AsString() + "|" + std::to_string(field->cursorPosition()));
+        return shown;
+    };
+    EXPECT_EQ(texts(*saved), texts(*fresh));
+    EXPECT_EQ(saved->PageControl->ActivePage(), saved->TabSivu1);
+    // The caret blinks: the pictures are taken without it.
+    for (TEPxMyyntilaLS* window : {saved.get(), fresh.get()}) window->EditKasittelija->clearFocus();
+    OrderSaveEvents();
+    EXPECT_TRUE(saved->TabSivu1->grab().toImage() == fresh->TabSivu1->grab().toImage());
+}
+
 TEST_F(OrderSave, TheCloseQuestionSavesAModifiedOrderAndCloses) {
     auto window = NewOrder(1001);
     testsupport::Type(window->EditTilausmerkki, "Matti");
