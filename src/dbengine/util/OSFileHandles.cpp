@@ -19,7 +19,11 @@
 // when the path still names the same file (device, inode, mode and owner),
 // which saves the system's open and close. A path that names another file, or
 // none, closes the kept descriptor and opens afresh. OFD locks make this
-// sound: a kept descriptor holds no lock, and closing it drops none.
+// sound: a kept descriptor holds no lock, and closing it drops none. An open
+// that the caller's own look at the path just preceded (the engine's check
+// that the file exists) judges the path by that look instead of a second one:
+// the open then stands as if made at that look, as a change of the path just
+// after a fresh open would leave it too.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -303,11 +307,24 @@ bool StillNames(const std::string& path, const KeptDescriptor& kept, struct stat
            st.st_mode == kept.mode && st.st_uid == kept.owner && st.st_gid == kept.group;
 }
 
+// Whether the status a caller saw of the path names the file a kept
+// descriptor is of, as StillNames tells; st receives it.
+bool SeenNames(const OSPathStatus& seen, const KeptDescriptor& kept, struct stat& st) {
+    st.st_dev = dev_t(seen.device);
+    st.st_ino = ino_t(seen.inode);
+    st.st_mode = mode_t(seen.mode);
+    st.st_uid = uid_t(seen.owner);
+    st.st_gid = gid_t(seen.group);
+    return st.st_dev == kept.key.device && st.st_ino == kept.key.inode && st.st_mode == kept.mode &&
+           st.st_uid == kept.owner && st.st_gid == kept.group;
+}
+
 // A shared open of path through a descriptor kept since its last close: the
 // handle, or OSInvalidHandle (with the error) when the sharing rules refuse
 // it, as they would refuse a new descriptor; no kept descriptor, or one whose
-// path now names another file, gives -2 and the caller opens afresh.
-OSHandle OpenKept(const std::string& path, bool readOnly) {
+// path now names another file (by seen, when the caller looked just before),
+// gives -2 and the caller opens afresh.
+OSHandle OpenKept(const std::string& path, bool readOnly, const OSPathStatus* seen) {
     Registry& registry = TheRegistry();
     KeptDescriptor kept;
     {
@@ -315,8 +332,9 @@ OSHandle OpenKept(const std::string& path, bool readOnly) {
         if (TakeKept(registry, path, false, kept) < 0) return -2;
     }
     struct stat st {};
+    const bool same = seen ? SeenNames(*seen, kept, st) : StillNames(path, kept, st);
     // A new descriptor starts at the file's start.
-    if (!StillNames(path, kept, st) || (kept.moved && lseek(kept.fd, 0, SEEK_SET) != 0)) {
+    if (!same || (kept.moved && lseek(kept.fd, 0, SEEK_SET) != 0)) {
         close(kept.fd);
         return -2;
     }
@@ -449,11 +467,11 @@ bool FileInUse(const std::string& path) {
 
 }  // namespace oslayer
 
-OSHandle OSFileOpen(std::string_view name, bool readOnly, bool exclusive, bool /*temporary*/,
-                    bool /*hidden*/) {
+OSHandle OSFileOpen(std::string_view name, bool readOnly, bool exclusive, bool /*temporary*/, bool /*hidden*/,
+                    const OSPathStatus* seen) {
     std::string path = oslayer::ToOsPath(name);
     if (!exclusive) {
-        const OSHandle kept = OpenKept(path, readOnly);
+        const OSHandle kept = OpenKept(path, readOnly, seen);
         if (kept != -2) return kept;
     } else {
         oslayer::DropKeptDescriptors(path);
@@ -506,10 +524,12 @@ bool OSFileClose(OSHandle handle) {
     const HandleInfo* info = LookUpHandle(registry, handle);
     if (!info) return false;
     const FileKey key = info->key;
-    KeptDescriptor kept{info->path, key, info->mode, info->owner, info->group, info->moved, false, O_RDWR, handle};
+    KeptDescriptor kept{info->path,  key,   info->mode, info->owner, info->group,
+                        info->moved, false, O_RDWR,     handle};
     registry.handles.erase(handle);
     FileState& state = registry.files[key];
-    const size_t held = std::erase_if(state.ranges, [handle](const auto& entry) { return entry.second.handle == handle; });
+    const size_t held =
+        std::erase_if(state.ranges, [handle](const auto& entry) { return entry.second.handle == handle; });
     state.exclusive = false;
     if (--state.openers <= 0) registry.files.erase(key);
     // A shared handle without locks keeps its descriptor once its sharing
@@ -540,7 +560,8 @@ int OSOpenKeptDescriptor(const std::string& path, int flags, unsigned mode, void
     }
     if (fd >= 0) {
         struct stat st {};
-        if (StillNames(path, kept, st) && kept.access == (flags & O_ACCMODE) && (kept.mapping == nullptr || mapping)) {
+        if (StillNames(path, kept, st) && kept.access == (flags & O_ACCMODE) &&
+            (kept.mapping == nullptr || mapping)) {
             if (mapping) {
                 *mapping = kept.mapping;
                 *mappedSize = kept.mappedSize;
