@@ -200,16 +200,23 @@ void UnlockOfdRanges(int fd, uint64_t first, uint64_t last) {
     });
 }
 
+// A failed piece gives back the pieces taken before it, found by walking the
+// range again: every lock goes through here, and nothing is kept on the way.
 bool LockOfdRanges(int fd, short type, uint64_t first, uint64_t last) {
-    std::vector<std::pair<off_t, off_t>> taken;
+    size_t taken = 0;
     bool ok = ForEachOfdRange(first, last, [&](off_t start, off_t length) {
         if (!OfdLock(fd, type, start, length)) return false;
-        taken.emplace_back(start, length);
+        ++taken;
         return true;
     });
     if (!ok) {
         int e = errno;
-        for (auto [start, length] : taken) OfdLock(fd, F_UNLCK, start, length);
+        ForEachOfdRange(first, last, [&](off_t start, off_t length) {
+            if (taken == 0) return false;
+            --taken;
+            OfdLock(fd, F_UNLCK, start, length);
+            return true;
+        });
         errno = e;
     }
     return ok;
@@ -362,19 +369,21 @@ bool MarkMoved(OSHandle handle) {
     return true;
 }
 
-bool FindHandle(OSHandle handle, HandleInfo& info) {
+// Whether the handle is open; readOnly receives whether it refuses writes.
+// Every read and write asks: it copies nothing else of the entry.
+bool FindHandle(OSHandle handle, bool& readOnly) {
     Registry& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
     const HandleInfo* found = LookUpHandle(registry, handle);
     if (!found) return false;
-    info = *found;
+    readOnly = found->readOnly;
     return true;
 }
 
 bool CheckWritable(OSHandle handle) {
-    HandleInfo info;
-    if (!FindHandle(handle, info)) return false;
-    if (info.readOnly) {
+    bool readOnly = true;
+    if (!FindHandle(handle, readOnly)) return false;
+    if (readOnly) {
         oslayer::SetError(EACCES);
         return false;
     }
@@ -675,8 +684,8 @@ int32_t OSFileWrite(OSHandle handle, const void* buffer, int32_t count) {
 
 int32_t OSFileReadAt(OSHandle handle, int64_t offset, void* buffer, int32_t count) {
     if (!ValidTransfer(offset, count)) return -1;
-    HandleInfo info;
-    if (!FindHandle(handle, info)) return -1;
+    bool readOnly = true;
+    if (!FindHandle(handle, readOnly)) return -1;
     auto* p = static_cast<char*>(buffer);
     return TransferAll(count, false, [&](int32_t done, size_t rest) {
         return pread(handle, p + done, rest, offset + done);
