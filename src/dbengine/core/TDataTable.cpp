@@ -125,9 +125,14 @@ void TDataTable::OpenTable(bool internal, bool checkHeaders) {
         if (lockSlot_) {
             bool locked = lockSlot_->ReadLock();
             try {
-                if (FinishInterruptedFlush()) files_->ReadIndexes();
+                const uint64_t counter = ChangeCounterNow();
+                const bool recovered = FinishInterruptedFlush();
+                if (recovered) files_->ReadIndexes();
                 ReadHeaders();
                 if (checkHeaders) CheckHeaders();
+                // The first change detection after the open need not look
+                // at the files again while nobody wrote since.
+                if (locked) NoteChangesSeen(counter, recovered);
             } catch (...) {
                 if (locked) lockSlot_->ReadUnlock();
                 throw;

@@ -245,6 +245,11 @@ class TDataTable : public TTableFileServices {
     // Makes the writes of a flush that a killed process left unfinished;
     // true when it made any.
     bool FinishInterruptedFlush();
+    // The table's shared change counter now; 0 without counters.
+    uint64_t ChangeCounterNow() const;
+    // Notes that the files were looked at, under the read lock, with the
+    // counter standing at counter before the look.
+    void NoteChangesSeen(uint64_t counter, bool recovered);
     bool TryRecordLock(int32_t recordID, bool lock);
     bool TryTableLock(bool lock);
     bool TrySemaphoreLock(int32_t number, bool lock);

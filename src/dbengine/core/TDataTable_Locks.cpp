@@ -80,13 +80,12 @@ void TDataTable::SleepLockWait() {
 // counter answers without reading the file: nobody wrote since it was seen.
 bool TDataTable::PerformChangeDetection() {
     const bool counted = lockSlot_ && lockSlot_->HasChangeCounter();
-    const uint64_t counter = counted ? lockSlot_->ReadChangeCounter() : 0;
+    const uint64_t counter = ChangeCounterNow();
     if (counted && seenChangesValid_ && counter == seenChanges_) return false;
     // Somebody wrote: perhaps a flush that a killed process left half done.
     const bool recovered = FinishInterruptedFlush();
     const bool changed = DataFile().CheckForChanges() || recovered;
-    seenChanges_ = recovered && counted ? lockSlot_->ReadChangeCounter() : counter;
-    seenChangesValid_ = counted;
+    NoteChangesSeen(counter, recovered);
     if (!changed) return false;
     DataFile().FreeBuffers();
     IndexFile().ReadHeader();
@@ -96,6 +95,18 @@ bool TDataTable::PerformChangeDetection() {
         BlobFile().FreeBuffers();
     }
     return true;
+}
+
+uint64_t TDataTable::ChangeCounterNow() const {
+    return lockSlot_ && lockSlot_->HasChangeCounter() ? lockSlot_->ReadChangeCounter() : 0;
+}
+
+// The read lock keeps every flush out: the files read under it are as the
+// counter read first under it says, or after a recovery as it says then.
+void TDataTable::NoteChangesSeen(uint64_t counter, bool recovered) {
+    const bool counted = lockSlot_ && lockSlot_->HasChangeCounter();
+    seenChanges_ = recovered && counted ? lockSlot_->ReadChangeCounter() : counter;
+    seenChangesValid_ = counted;
 }
 
 void TDataTable::SetWritten(bool written) {

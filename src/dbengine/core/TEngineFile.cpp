@@ -1,9 +1,12 @@
 #include "dbengine/core/TEngineFile.h"
 
+#include <optional>
+
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/FileFaults.h"
 #include "dbengine/core/TBaseFile.h"
 #include "dbengine/core/TDataEngine.h"
+#include "dbengine/util/OSLayer.h"
 
 namespace qdb {
 
@@ -35,11 +38,13 @@ bool TEngineFile::Exists() {
 
 void TEngineFile::OpenFile() {
     if (opened_) CloseFile();
-    if (!Exists()) RaiseFileError(QDB_OSENOENT);
+    // The open takes what this look saw of the path rather than looking again.
+    std::optional<OSPathStatus> seen;
+    if (!Registry().FileExists(Name, InMemory, seen)) RaiseFileError(QDB_OSENOENT);
     ReadOnlyAttribute = false;
     TBaseFile* file = nullptr;
-    int32_t handle =
-        Registry().OpenFile(Name, InMemory, file, ReadOnlyAttribute, ReadOnly, Exclusive, Temporary, Hidden);
+    int32_t handle = Registry().OpenFile(Name, InMemory, file, ReadOnlyAttribute, ReadOnly, Exclusive,
+                                         Temporary, Hidden, seen ? &*seen : nullptr);
     CheckResult(handle);
     file_ = file;
     handle_ = handle;

@@ -91,6 +91,18 @@ bool TFileRegistry::FileExists(std::string_view name, bool inMemory) {
     return !inMemory && OSFileExists(name);
 }
 
+bool TFileRegistry::FileExists(std::string_view name, bool inMemory, std::optional<OSPathStatus>& seen) {
+    seen.reset();
+    TFileListGuard guard(engine_, inMemory);
+    int32_t index;
+    if (FindFile(name, inMemory, index)) return true;
+    if (inMemory) return false;
+    OSPathStatus status;
+    if (!OSFileExists(name, status)) return false;
+    seen = status;
+    return true;
+}
+
 std::string TFileRegistry::GetTempFileName(std::string_view directory, std::string_view extension,
                                            bool inMemory) {
     std::string thread = std::to_string(std::llabs(static_cast<int32_t>(OSGetThreadID())));
@@ -145,17 +157,17 @@ int32_t TFileRegistry::CreateFile(std::string_view name, bool inMemory, TBaseFil
 }
 
 int32_t TFileRegistry::OpenRegistered(TBaseFile& file, bool readOnly, bool exclusive, bool temporary,
-                                      bool hidden) {
+                                      bool hidden, const OSPathStatus* seen) {
     file.Exclusive = exclusive;
     file.Temporary = temporary;
     file.Hidden = hidden;
     file.ReadOnly = readOnly;
-    return file.Open();
+    return seen ? static_cast<TPhysicalFile&>(file).Open(*seen) : file.Open();
 }
 
 int32_t TFileRegistry::OpenFile(std::string_view name, bool inMemory, TBaseFile*& file,
                                 bool& readOnlyAttribute, bool& readOnly, bool exclusive, bool temporary,
-                                bool hidden) {
+                                bool hidden, const OSPathStatus* seen) {
     TFileListGuard guard(engine_, inMemory);
     TFileList& list = List(inMemory);
     file = nullptr;
@@ -184,7 +196,7 @@ int32_t TFileRegistry::OpenFile(std::string_view name, bool inMemory, TBaseFile*
     } else {
         if (inMemory) return -QDB_OSENOENT;
         std::unique_ptr<TBaseFile> created = NewFile(false, name);
-        result = OpenRegistered(*created, readOnly, exclusive, temporary, hidden);
+        result = OpenRegistered(*created, readOnly, exclusive, temporary, hidden, seen);
         if (result < 0) return result;
         opened = created.get();
         list.insert(list.begin() + index, std::move(created));

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,7 @@ namespace qdb {
 
 class TBaseFile;
 class TDataEngine;
+struct OSPathStatus;
 
 // Progress of a copy: the caller's context, the name of the copy's first file
 // argument and the percentage done. Every copy with a callback reports 0
@@ -44,6 +46,9 @@ class TFileRegistry {
     bool FindFile(std::string_view name, bool inMemory, int32_t& index) const;
     // A registered name, or for a physical name also an existing OS file.
     bool FileExists(std::string_view name, bool inMemory);
+    // As above; seen receives the OS file's status when it was looked at, and
+    // stays empty for a registered name.
+    bool FileExists(std::string_view name, bool inMemory, std::optional<OSPathStatus>& seen);
     // directory + the first five digits of the thread identifier + a counter
     // + extension: the first such name that does not exist. Nothing is
     // created; a temporary file created under it is created exclusively.
@@ -54,9 +59,11 @@ class TFileRegistry {
                        bool mustBeNew = false);
     // readOnly is in and out: a physical file that cannot be written is opened
     // for reading only. readOnlyAttribute tells whether the OS file carries
-    // the read-only attribute.
+    // the read-only attribute. seen is what FileExists just saw of the name:
+    // the first open of it takes that instead of looking at the path again.
     int32_t OpenFile(std::string_view name, bool inMemory, TBaseFile*& file, bool& readOnlyAttribute,
-                     bool& readOnly, bool exclusive, bool temporary, bool hidden);
+                     bool& readOnly, bool exclusive, bool temporary, bool hidden,
+                     const OSPathStatus* seen = nullptr);
     int32_t CloseFile(TBaseFile* file, bool inMemory, int32_t handle);
     int32_t RenameFile(std::string_view oldName, bool inMemory, std::string_view newName);
     int32_t DeleteFile(std::string_view name, bool inMemory);
@@ -103,7 +110,8 @@ class TFileRegistry {
     void UnlockList(bool inMemory);
     std::unique_ptr<TBaseFile> NewFile(bool inMemory, std::string_view name);
     bool FindFileObject(const TBaseFile* file, bool inMemory, int32_t& index) const;
-    int32_t OpenRegistered(TBaseFile& file, bool readOnly, bool exclusive, bool temporary, bool hidden);
+    int32_t OpenRegistered(TBaseFile& file, bool readOnly, bool exclusive, bool temporary, bool hidden,
+                           const OSPathStatus* seen = nullptr);
 
     TDataEngine& engine_;
     TFileList physicalFiles_;

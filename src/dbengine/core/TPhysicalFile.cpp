@@ -36,7 +36,7 @@ int32_t TPhysicalFile::CreateNew() {
     return TBaseFile::CreateNew();
 }
 
-int32_t TPhysicalFile::OpenOSHandle() {
+int32_t TPhysicalFile::OpenOSHandle(const OSPathStatus* seen) {
     ReadOnlyAttribute = false;
     int32_t attr = OSFileAttr(FileName());
     if (attr < 0) return -Engine().OSError();
@@ -44,7 +44,7 @@ int32_t TPhysicalFile::OpenOSHandle() {
         ReadOnly = true;
         ReadOnlyAttribute = true;
     }
-    OSHandle handle = OSFileOpen(FileName(), ReadOnly, Exclusive, Temporary, Hidden);
+    OSHandle handle = OSFileOpen(FileName(), ReadOnly, Exclusive, Temporary, Hidden, seen);
     if (handle == OSInvalidHandle) {
         // A file we may read but not write is still opened, for reading only.
         // Any other failure, above all another opener's sharing mode, is
@@ -63,9 +63,17 @@ int32_t TPhysicalFile::OpenOSHandle() {
 }
 
 int32_t TPhysicalFile::Open() {
+    return OpenWith(nullptr);
+}
+
+int32_t TPhysicalFile::Open(const OSPathStatus& seen) {
+    return OpenWith(&seen);
+}
+
+int32_t TPhysicalFile::OpenWith(const OSPathStatus* seen) {
     TFileSectionGuard guard(*this);
     if (OpenCount() == 0) {
-        int32_t result = OpenOSHandle();
+        int32_t result = OpenOSHandle(seen);
         if (result < 0) return result;
     }
     return TBaseFile::Open();

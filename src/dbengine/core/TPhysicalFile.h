@@ -25,6 +25,9 @@ class TPhysicalFile : public TBaseFile {
     // already exists, so nobody else can take a temporary name first.
     int32_t CreateNew() override;
     int32_t Open() override;
+    // As Open, with the status of the name from a look just before
+    // (OSFileExists), which a first open takes instead of looking again.
+    int32_t Open(const OSPathStatus& seen);
     int32_t Close(int32_t handle) override;
     int32_t Rename(std::string_view newName) override;
     int32_t Delete() override;
@@ -43,7 +46,8 @@ class TPhysicalFile : public TBaseFile {
     void ReleaseLock(const TLockRecord& lock) override;
 
   private:
-    int32_t OpenOSHandle();
+    int32_t OpenWith(const OSPathStatus* seen);
+    int32_t OpenOSHandle(const OSPathStatus* seen);
     bool IsOpen() const { return osHandle_ != OSInvalidHandle; }
 
     OSHandle osHandle_ = OSInvalidHandle;

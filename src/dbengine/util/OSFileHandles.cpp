@@ -19,7 +19,11 @@
 // when the path still names the same file (device, inode, mode and owner),
 // which saves the system's open and close. A path that names another file, or
 // none, closes the kept descriptor and opens afresh. OFD locks make this
-// sound: a kept descriptor holds no lock, and closing it drops none.
+// sound: a kept descriptor holds no lock, and closing it drops none. An open
+// that the caller's own look at the path just preceded (the engine's check
+// that the file exists) judges the path by that look instead of a second one:
+// the open then stands as if made at that look, as a change of the path just
+// after a fresh open would leave it too.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -196,16 +200,23 @@ void UnlockOfdRanges(int fd, uint64_t first, uint64_t last) {
     });
 }
 
+// A failed piece gives back the pieces taken before it, found by walking the
+// range again: every lock goes through here, and nothing is kept on the way.
 bool LockOfdRanges(int fd, short type, uint64_t first, uint64_t last) {
-    std::vector<std::pair<off_t, off_t>> taken;
+    size_t taken = 0;
     bool ok = ForEachOfdRange(first, last, [&](off_t start, off_t length) {
         if (!OfdLock(fd, type, start, length)) return false;
-        taken.emplace_back(start, length);
+        ++taken;
         return true;
     });
     if (!ok) {
         int e = errno;
-        for (auto [start, length] : taken) OfdLock(fd, F_UNLCK, start, length);
+        ForEachOfdRange(first, last, [&](off_t start, off_t length) {
+            if (taken == 0) return false;
+            --taken;
+            OfdLock(fd, F_UNLCK, start, length);
+            return true;
+        });
         errno = e;
     }
     return ok;
@@ -303,11 +314,24 @@ bool StillNames(const std::string& path, const KeptDescriptor& kept, struct stat
            st.st_mode == kept.mode && st.st_uid == kept.owner && st.st_gid == kept.group;
 }
 
+// Whether the status a caller saw of the path names the file a kept
+// descriptor is of, as StillNames tells; st receives it.
+bool SeenNames(const OSPathStatus& seen, const KeptDescriptor& kept, struct stat& st) {
+    st.st_dev = dev_t(seen.device);
+    st.st_ino = ino_t(seen.inode);
+    st.st_mode = mode_t(seen.mode);
+    st.st_uid = uid_t(seen.owner);
+    st.st_gid = gid_t(seen.group);
+    return st.st_dev == kept.key.device && st.st_ino == kept.key.inode && st.st_mode == kept.mode &&
+           st.st_uid == kept.owner && st.st_gid == kept.group;
+}
+
 // A shared open of path through a descriptor kept since its last close: the
 // handle, or OSInvalidHandle (with the error) when the sharing rules refuse
 // it, as they would refuse a new descriptor; no kept descriptor, or one whose
-// path now names another file, gives -2 and the caller opens afresh.
-OSHandle OpenKept(const std::string& path, bool readOnly) {
+// path now names another file (by seen, when the caller looked just before),
+// gives -2 and the caller opens afresh.
+OSHandle OpenKept(const std::string& path, bool readOnly, const OSPathStatus* seen) {
     Registry& registry = TheRegistry();
     KeptDescriptor kept;
     {
@@ -315,8 +339,9 @@ OSHandle OpenKept(const std::string& path, bool readOnly) {
         if (TakeKept(registry, path, false, kept) < 0) return -2;
     }
     struct stat st {};
+    const bool same = seen ? SeenNames(*seen, kept, st) : StillNames(path, kept, st);
     // A new descriptor starts at the file's start.
-    if (!StillNames(path, kept, st) || (kept.moved && lseek(kept.fd, 0, SEEK_SET) != 0)) {
+    if (!same || (kept.moved && lseek(kept.fd, 0, SEEK_SET) != 0)) {
         close(kept.fd);
         return -2;
     }
@@ -344,19 +369,21 @@ bool MarkMoved(OSHandle handle) {
     return true;
 }
 
-bool FindHandle(OSHandle handle, HandleInfo& info) {
+// Whether the handle is open; readOnly receives whether it refuses writes.
+// Every read and write asks: it copies nothing else of the entry.
+bool FindHandle(OSHandle handle, bool& readOnly) {
     Registry& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
     const HandleInfo* found = LookUpHandle(registry, handle);
     if (!found) return false;
-    info = *found;
+    readOnly = found->readOnly;
     return true;
 }
 
 bool CheckWritable(OSHandle handle) {
-    HandleInfo info;
-    if (!FindHandle(handle, info)) return false;
-    if (info.readOnly) {
+    bool readOnly = true;
+    if (!FindHandle(handle, readOnly)) return false;
+    if (readOnly) {
         oslayer::SetError(EACCES);
         return false;
     }
@@ -449,11 +476,11 @@ bool FileInUse(const std::string& path) {
 
 }  // namespace oslayer
 
-OSHandle OSFileOpen(std::string_view name, bool readOnly, bool exclusive, bool /*temporary*/,
-                    bool /*hidden*/) {
+OSHandle OSFileOpen(std::string_view name, bool readOnly, bool exclusive, bool /*temporary*/, bool /*hidden*/,
+                    const OSPathStatus* seen) {
     std::string path = oslayer::ToOsPath(name);
     if (!exclusive) {
-        const OSHandle kept = OpenKept(path, readOnly);
+        const OSHandle kept = OpenKept(path, readOnly, seen);
         if (kept != -2) return kept;
     } else {
         oslayer::DropKeptDescriptors(path);
@@ -506,10 +533,12 @@ bool OSFileClose(OSHandle handle) {
     const HandleInfo* info = LookUpHandle(registry, handle);
     if (!info) return false;
     const FileKey key = info->key;
-    KeptDescriptor kept{info->path, key, info->mode, info->owner, info->group, info->moved, false, O_RDWR, handle};
+    KeptDescriptor kept{info->path,  key,   info->mode, info->owner, info->group,
+                        info->moved, false, O_RDWR,     handle};
     registry.handles.erase(handle);
     FileState& state = registry.files[key];
-    const size_t held = std::erase_if(state.ranges, [handle](const auto& entry) { return entry.second.handle == handle; });
+    const size_t held =
+        std::erase_if(state.ranges, [handle](const auto& entry) { return entry.second.handle == handle; });
     state.exclusive = false;
     if (--state.openers <= 0) registry.files.erase(key);
     // A shared handle without locks keeps its descriptor once its sharing
@@ -540,7 +569,8 @@ int OSOpenKeptDescriptor(const std::string& path, int flags, unsigned mode, void
     }
     if (fd >= 0) {
         struct stat st {};
-        if (StillNames(path, kept, st) && kept.access == (flags & O_ACCMODE) && (kept.mapping == nullptr || mapping)) {
+        if (StillNames(path, kept, st) && kept.access == (flags & O_ACCMODE) &&
+            (kept.mapping == nullptr || mapping)) {
             if (mapping) {
                 *mapping = kept.mapping;
                 *mappedSize = kept.mappedSize;
@@ -654,8 +684,8 @@ int32_t OSFileWrite(OSHandle handle, const void* buffer, int32_t count) {
 
 int32_t OSFileReadAt(OSHandle handle, int64_t offset, void* buffer, int32_t count) {
     if (!ValidTransfer(offset, count)) return -1;
-    HandleInfo info;
-    if (!FindHandle(handle, info)) return -1;
+    bool readOnly = true;
+    if (!FindHandle(handle, readOnly)) return -1;
     auto* p = static_cast<char*>(buffer);
     return TransferAll(count, false, [&](int32_t done, size_t rest) {
         return pread(handle, p + done, rest, offset + done);

@@ -32,6 +32,18 @@ bool LocalTime(const struct stat& st, std::tm& local) {
     return localtime_r(&seconds, &local) != nullptr;
 }
 
+// The last-write time of st as a packed DOS date-time in local time; -1 when
+// it has no DOS form.
+int32_t DosAge(const struct stat& st) {
+    std::tm local{};
+    if (!LocalTime(st, local)) return -1;
+    int year = local.tm_year + 1900;
+    if (year < 1980 || year > 2107) return -1;
+    uint32_t date = static_cast<uint32_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+    uint32_t time = static_cast<uint32_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+    return static_cast<int32_t>((date << 16) | time);
+}
+
 // Win32 wildcards: "*" any run, "?" one character, letters without regard to
 // case; a trailing ".*" also matches a name without extension.
 bool MatchPart(std::string_view mask, std::string_view name) {
@@ -195,17 +207,21 @@ int32_t OSFileAttr(std::string_view name) {
 
 int32_t OSFileAge(std::string_view name) {
     struct stat st {};
-    std::tm local{};
-    if (!StatPath(name, st) || !S_ISREG(st.st_mode) || !LocalTime(st, local)) return -1;
-    int year = local.tm_year + 1900;
-    if (year < 1980 || year > 2107) return -1;
-    uint32_t date = static_cast<uint32_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
-    uint32_t time = static_cast<uint32_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
-    return static_cast<int32_t>((date << 16) | time);
+    if (!StatPath(name, st) || !S_ISREG(st.st_mode)) return -1;
+    return DosAge(st);
 }
 
 bool OSFileExists(std::string_view name) {
-    return OSFileAge(name) != -1;
+    OSPathStatus status;
+    return OSFileExists(name, status);
+}
+
+bool OSFileExists(std::string_view name, OSPathStatus& status) {
+    struct stat st {};
+    if (!StatPath(name, st) || !S_ISREG(st.st_mode) || DosAge(st) == -1) return false;
+    status = OSPathStatus{uint64_t(st.st_dev), uint64_t(st.st_ino), uint32_t(st.st_mode), uint32_t(st.st_uid),
+                          uint32_t(st.st_gid)};
+    return true;
 }
 
 int64_t OSSizeOfFile(std::string_view name) {

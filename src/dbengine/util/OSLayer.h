@@ -144,9 +144,22 @@ constexpr int OSSeekStart = 0;
 constexpr int OSSeekCurrent = 1;
 constexpr int OSSeekEnd = 2;
 
+// What a path named when it was looked at (OSFileExists): the file and the
+// mode and owner it had then.
+struct OSPathStatus {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint32_t mode = 0;
+    uint32_t owner = 0;
+    uint32_t group = 0;
+};
+
 // Opens an existing file. A read-only handle refuses writes. The temporary and
 // hidden attributes have no meaning here and are accepted for the callers' sake.
-OSHandle OSFileOpen(std::string_view name, bool readOnly, bool exclusive, bool temporary, bool hidden);
+// seen, the status of name from a look just before, stands in for the look
+// that tells whether a descriptor kept for name is still of the same file.
+OSHandle OSFileOpen(std::string_view name, bool readOnly, bool exclusive, bool temporary, bool hidden,
+                    const OSPathStatus* seen = nullptr);
 // Creates the file, or truncates an existing one that nobody has open; opened
 // for reading and writing without sharing.
 OSHandle OSFileCreate(std::string_view name, bool temporary, bool hidden);
@@ -207,8 +220,10 @@ int32_t OSFileAttr(std::string_view name);
 // Last-write time in local time as a packed DOS date-time; -1 when the name
 // does not exist, is not a file, or its time has no DOS form.
 int32_t OSFileAge(std::string_view name);
-// True for files only.
+// True for files only, and only for those OSFileAge gives a time.
 bool OSFileExists(std::string_view name);
+// As OSFileExists; when true, status is what the name named.
+bool OSFileExists(std::string_view name, OSPathStatus& status);
 // 0 when not found.
 int64_t OSSizeOfFile(std::string_view name);
 // Last-write time in local time; 0 when not found.

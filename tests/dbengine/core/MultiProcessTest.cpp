@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,64 @@ TEST_F(MultiProcess, ProcessesOpeningANewDirectoryAtOnceAllReadTheOneListMade) {
         Database db(path);
         EXPECT_EQ(db.directory->LockFile()->ChangeCounter(), 1) << "the list was written once";
         EXPECT_EQ(db.directory->LockFile()->TableLocks().size(), tables.size());
+    }
+}
+
+// What another process writes between a table's open here and the table's
+// first read lock here is found by that lock, as a table opened after the
+// write reads it; when nobody wrote, the lock finds no change.
+TEST_F(MultiProcess, TheFirstLockAfterAnOpenFindsWhatAnotherProcessWroteSince) {
+    struct Case {
+        const char* what;
+        std::function<void(TDataTable&)> change;
+        bool changed;
+        int32_t records;
+        int32_t first;
+    };
+    const std::vector<Case> cases = {
+        {"writes nothing", [](TDataTable&) {}, false, 1, 7},
+        {"overwrites the row",
+         [](TDataTable& t) {
+             t.WriteLockTable();
+             WriteRow(t, 1, 8);
+             t.WriteUnlockTable();
+         },
+         true, 1, 8},
+        {"appends a row", [](TDataTable& t) { AppendRow(t, 9); }, true, 2, 7},
+    };
+    for (size_t n = 0; n < cases.size(); ++n) {
+        const Case& c = cases[n];
+        SCOPED_TRACE(c.what);
+        const std::string name = "kassa" + std::to_string(n);
+        MakeTables({name});
+        Channel channel;
+        const pid_t child = StartChild([&] {
+            channel.BecomeChild();
+            Database db(dir_.Path());
+            TDataTable* table = db.directory->OpenDataTable(name, "", false, false, false, false, false, true);
+            AppendRow(*table, 7);
+            channel.TellParent('a');
+            channel.FromParent();
+            c.change(*table);
+            db.directory->CloseDataTable(table, false, false, false, false);
+            channel.TellParent('w');
+            channel.FromParent();
+            return 0;
+        });
+        channel.BecomeParent();
+        ASSERT_EQ(channel.FromChild(), 'a');
+        Database db(dir_.Path());
+        TDataTable* table = db.directory->OpenDataTable(name, "", false, false, false, false, false, true);
+        EXPECT_EQ(table->GetPhysicalRecordsUsed(), 1);
+        channel.TellChild('c');
+        ASSERT_EQ(channel.FromChild(), 'w');
+        EXPECT_EQ(table->ReadLockTable(), c.changed);
+        EXPECT_EQ(table->GetPhysicalRecordsUsed(), c.records);
+        table->ReadUnlockTable();
+        EXPECT_EQ(ReadRow(*table, 1), c.first);
+        channel.TellChild('q');
+        EXPECT_EQ(WaitChild(child), 0);
+        db.directory->CloseDataTable(table, false, false, false, false);
     }
 }
 

@@ -67,7 +67,9 @@ class OSKeptDescriptors : public ::testing::Test {
 };
 
 // What another process does to the file between a close here and the next
-// open here is seen as a fresh open sees it.
+// open here is seen as a fresh open sees it, also by an open that takes the
+// status of the look just before it (as the engine's open of an existing
+// file does) instead of looking again.
 TEST_F(OSKeptDescriptors, AnotherProcessesChangeBetweenCloseAndOpenIsSeen) {
     struct Case {
         const char* what;
@@ -111,24 +113,29 @@ TEST_F(OSKeptDescriptors, AnotherProcessesChangeBetweenCloseAndOpenIsSeen) {
          [](const std::string& path) { return chmod(path.c_str(), 0444) == 0 && chmod(path.c_str(), 0644) == 0; },
          "0123456789abcdef"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        name = dir.Write("orders.dat", "0123456789abcdef");
-        std::filesystem::remove(name + ".old");
-        OpenReadAndClose();
-        ASSERT_TRUE(InChild([&] { return c.change(name); }));
-        const OSHandle h = Open();
-        if (c.contents.empty()) {
-            EXPECT_EQ(h, OSInvalidHandle);
-            EXPECT_EQ(OSLastNativeError(), QDB_OSENOENT);
-            continue;
+    for (const bool looked : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (looked ? ", looked at first" : ""));
+            name = dir.Write("orders.dat", "0123456789abcdef");
+            std::filesystem::remove(name + ".old");
+            OpenReadAndClose();
+            ASSERT_TRUE(InChild([&] { return c.change(name); }));
+            OSPathStatus seen;
+            const bool exists = OSFileExists(name, seen);
+            EXPECT_EQ(exists, !c.contents.empty());
+            if (looked && !exists) continue;
+            const OSHandle h = looked ? OSFileOpen(name, false, false, false, false, &seen) : Open();
+            if (c.contents.empty()) {
+                EXPECT_EQ(h, OSInvalidHandle);
+                EXPECT_EQ(OSLastNativeError(), QDB_OSENOENT);
+                continue;
+            }
+            ASSERT_NE(h, OSInvalidHandle);
+            OSFileClose(h);
+            EXPECT_EQ(ReadAll(), c.contents);
+            // Nothing of the file that was there before stays open here.
+            EXPECT_EQ(DescriptorsOf(name + " (deleted)"), 0);
         }
-        ASSERT_NE(h, OSInvalidHandle);
-        OSFileClose(h);
-        EXPECT_EQ(ReadAll(), c.contents);
-        // Nothing of the file that was there before stays open here.
-        EXPECT_EQ(DescriptorsOf(name + " (deleted)"), 0);
-    }
 }
 
 // A closed handle holds no lock: another process may open the file

@@ -179,6 +179,22 @@ TEST_F(OSLocks, RangeAcrossTwoToThe63LocksBothSides) {
     EXPECT_TRUE(OSFileClose(h));
 }
 
+// A range whose second piece is held in another process fails whole: the
+// piece taken before it is given back, so another handle may take it.
+TEST_F(OSLocks, ARangeThatFailsInItsSecondPieceGivesBackItsFirst) {
+    ChildProcess child([&] {
+        OSHandle h = Open();
+        return h != OSInvalidHandle && OSFileLock(h, Top63, 1);
+    });
+    ASSERT_TRUE(child.Ready());
+    OSHandle h = Open();
+    OSHandle other = Open();
+    EXPECT_FALSE(OSFileLock(h, Top63 - 4, 8));
+    EXPECT_TRUE(OSFileLock(other, Top63 - 4, 4));
+    EXPECT_TRUE(OSFileClose(h));
+    EXPECT_TRUE(OSFileClose(other));
+}
+
 TEST_F(OSLocks, ClosingAHandleReleasesItsLocks) {
     OSHandle a = Open();
     OSHandle b = Open();
