@@ -110,6 +110,7 @@ void TDataTable::AssignTableParams(bool markTemporary) {
 
 void TDataTable::OpenTable(bool internal, bool checkHeaders) {
     if (!internal) ++useCount_;
+    filesReadAtOpen_ = false;
     if (open_) return;
     if (GetIsRemote()) {
         open_ = true;
@@ -143,6 +144,7 @@ void TDataTable::OpenTable(bool internal, bool checkHeaders) {
             ReadHeaders();
             if (checkHeaders) CheckHeaders();
         }
+        filesReadAtOpen_ = true;
     } catch (...) {
         try {
             CloseTable(true, internal);

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "dbengine/core/TableFileServices.h"
 #include "dbengine/core/TableFileSet.h"
@@ -204,6 +205,9 @@ class TDataTable : public TTableFileServices {
     std::string GetProperDataDirectoryName() override;
 
     uint16_t UseCount() const { return useCount_; }
+    // Whether the last OpenTable read the files itself (rather than finding
+    // the table open); true once, then false until the next such open.
+    bool TakeFilesReadAtOpen() { return std::exchange(filesReadAtOpen_, false); }
     uint16_t ClientUseCount() const { return clientUseCount_; }
     const std::string& Name() const { return name_; }
     void SetName(std::string_view name) { name_ = std::string(name); }
@@ -282,6 +286,7 @@ class TDataTable : public TTableFileServices {
     std::unique_ptr<TTableFileSet> files_;
     std::unique_ptr<TFlushJournal> journal_;
     bool indexRecreated_ = false;
+    bool filesReadAtOpen_ = false;
     bool inTransaction_ = false;
     bool written_ = false;
     // The shared change counter as the last change detection saw it (or as

@@ -127,6 +127,9 @@ class TDataQuery : public TSqlQueryServices, public TExpSubSelectSource {
     double ExecutionTime = 0;
     bool RequestLive = false;
     int32_t RowsAffected = 0;
+    // Set by the statement for a run that planned the query itself: the source
+    // tables that this planning opened afresh need no refresh before the run.
+    bool PlannedForThisRun = false;
     int32_t MaxNumOfRows = -1;
     bool Distinct = false;
     bool AggregateExpressions = false;

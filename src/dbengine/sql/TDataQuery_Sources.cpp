@@ -1,10 +1,12 @@
 // Opening and refreshing the source tables, finding the table of a column, and
 // reading rows across the joins.
 #include <algorithm>
+#include <utility>
 
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TCursorFields.h"
+#include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/sql/TDataQuery.h"
@@ -87,7 +89,14 @@ void* TDataQuery::AddExtraTable(void* query, std::string_view tableName) {
 }
 
 void TDataQuery::RefreshSourceTables() {
-    for (auto& table : SourceTables) table->Cursor->Refresh();
+    // A table that this run's own planning opened read its files under the
+    // read lock a moment ago: a refresh would only lock and find nothing new.
+    // Its writes and reads still look for changes under their own locks.
+    const bool planned = std::exchange(PlannedForThisRun, false);
+    for (auto& table : SourceTables) {
+        const bool fresh = std::exchange(table->FilesReadAtOpen, false);
+        if (!(planned && fresh) || table->Cursor->Filters().HasCallbackFilters()) table->Cursor->Refresh();
+    }
     if (!GetGeneratePlan()) return;
     Plan("Tables Involved");
     Plan("---------------");

@@ -240,7 +240,9 @@ TDataCursor* TQueryStatement::ExecuteStatement(uint16_t paramCount, const TField
     if (GetIsRemote()) return RemoteExecute(paramCount, definitions, buffer, aborted);
     if (!query_) ExecuteError("No SQL statement available");
     if (paramCount > 0) SetStatementParameters(paramCount, definitions, buffer);
-    if (!queryPrepared_) PlanStatement();
+    const bool planHere = !queryPrepared_;
+    if (planHere) PlanStatement();
+    query_->PlannedForThisRun = planHere;
     PlanLines.clear();
     RowsAffected = 0;
     ExecutionTime = 0;

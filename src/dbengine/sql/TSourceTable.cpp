@@ -1,6 +1,7 @@
 #include "dbengine/sql/TSourceTable.h"
 
 #include "dbengine/core/TDataDirectory.h"
+#include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TCursorFields.h"
 #include "dbengine/cursor/TDataCursor.h"
@@ -98,6 +99,7 @@ void TSourceTable::Open(bool write) {
     Cursor->ReadOnly = !write;
     Cursor->Exclusive = Exclusive;
     Cursor->OpenCursor();
+    FilesReadAtOpen = Cursor->GetDataTable() && Cursor->GetDataTable()->TakeFilesReadAtOpen();
     Cursor->SeekCache().SetScanWindow(!write);
 }
 

@@ -101,6 +101,9 @@ class TSourceTable : public TExpFieldSource {
     bool Exclusive = false;
     TDataDirectory* DataDirectory = nullptr;  // opened through the session when not the statement's
     std::unique_ptr<TDataCursor> Cursor;
+    // The open read the table's files under its read lock, not finding the
+    // table already open; cleared by the first refresh that asks.
+    bool FilesReadAtOpen = false;
     std::vector<uint8_t> RecordBuffer;
     std::vector<std::unique_ptr<TJoin>> Joins;
     bool BOF = false;

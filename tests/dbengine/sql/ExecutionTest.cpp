@@ -1053,6 +1053,49 @@ TEST_F(Execution, ATableOpenedBeforeAnotherProcessChangedItIsSeenAsOneNeverOpene
     }
 }
 
+// What another process wrote before a run is what the run works on, whether
+// the run planned the statement and opened its table itself, the statement
+// was planned before, or a cursor here held the table open all along.
+TEST_F(Execution, ARunSeesWhatAnotherProcessWroteBeforeItHoweverItsTableWasOpened) {
+    struct Case {
+        const char* what;
+        bool plannedBefore;
+        bool heldOpenHere;
+    };
+    const Case cases[] = {
+        {"planned by its run", false, false},
+        {"planned before the change", true, false},
+        {"planned by its run, the table held open here", false, true},
+        {"planned before the change, the table held open here", true, true},
+    };
+    const std::string path = dir_.Path() + "/";
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string table = "SEEN" + std::to_string(n++);
+        for (const std::string sql : {"CREATE TABLE " + table + " (N INTEGER, A INTEGER, PRIMARY KEY (N))",
+                                      "INSERT INTO " + table + " VALUES (1, 1)",
+                                      "INSERT INTO " + table + " VALUES (2, 2)"})
+            ASSERT_EQ(sqltest::RunSqlInOtherProcess(path, {sql.c_str()}), 0);
+        std::unique_ptr<TDataCursor> held;
+        if (c.heldOpenHere) {
+            held = Open(table);
+            std::vector<uint8_t> record(held->GetRecordSize());
+            held->SetToBegin();
+            ASSERT_EQ(held->GetNextRecord(record.data()), 0);
+        }
+        auto statement = Prepare("UPDATE " + table + " SET A = A + 1 WHERE A = 70");
+        if (c.plannedBefore) statement->PlanStatement();
+        for (const std::string sql :
+             {"UPDATE " + table + " SET A = 70 WHERE N = 1", "INSERT INTO " + table + " VALUES (3, 70)"})
+            ASSERT_EQ(sqltest::RunSqlInOtherProcess(path, {sql.c_str()}), 0);
+        statement->ExecuteStatement(0, nullptr, {});
+        EXPECT_EQ(statement->RowsAffected, 2);
+        statement.reset();
+        EXPECT_EQ(Rows(table), (std::map<int32_t, int32_t>{{1, 71}, {2, 2}, {3, 71}}));
+    }
+}
+
 // While another process holds a table exclusively, a statement here fails on
 // it as on a table it never opened, and runs once the other process is done.
 TEST_F(Execution, AnotherProcessesExclusiveOpenKeepsOutATableOpenedHereBefore) {
