@@ -378,8 +378,9 @@ bool TQDBTable::GotoKey() {
     DoBeforeScroll();
     CursorPosChanged();
     TKeyBuffer* key = GetKeyBuffer(kiLookup);
-    // On the stack: a key search allocates nothing.
-    std::array<uint8_t, kMaxKeySize> values{};
+    // On the stack: a key search allocates nothing. Not cleared: GetKeyValues
+    // writes the active index's KeySize bytes, and nothing reads past them.
+    std::array<uint8_t, kMaxKeySize> values;
     handle_->GetKeyValues(key->Record(), values.data());
     bool found = handle_->Finder().Find(true, values.data(), key->FieldCount(), false, 0, nullptr);
     if (found) {
@@ -398,8 +399,9 @@ void TQDBTable::GotoNearest() {
     CheckBrowseMode();
     CursorPosChanged();
     TKeyBuffer* key = GetKeyBuffer(kiLookup);
-    // On the stack: a key search allocates nothing.
-    std::array<uint8_t, kMaxKeySize> values{};
+    // On the stack: a key search allocates nothing. Not cleared: GetKeyValues
+    // writes the active index's KeySize bytes, and nothing reads past them.
+    std::array<uint8_t, kMaxKeySize> values;
     handle_->GetKeyValues(key->Record(), values.data());
     handle_->Finder().Find(true, values.data(), key->FieldCount(), true, 0, nullptr);
     Resync(TResyncMode{rmCenter});

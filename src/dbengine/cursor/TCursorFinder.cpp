@@ -52,8 +52,9 @@ bool TCursorFinder::Find(bool isKey, const uint8_t* data, int32_t fieldCount, bo
                                                           result);
     TDataCursor::TReadOperation operation(cursor_);
     if (!data || !cursor_.IndexOrder()) return false;
-    // On the stack: a lookup allocates nothing.
-    std::array<uint8_t, kMaxKeySize> key{};
+    // On the stack: a lookup allocates nothing. Not cleared: the key is
+    // KeySize bytes, written here in full, and nothing reads past them.
+    std::array<uint8_t, kMaxKeySize> key;
     if (isKey)
         std::memcpy(key.data(), data, cursor_.keySize_);
     else

@@ -5,6 +5,7 @@
 // order-preserving form (GetIndexedSize bytes), then in a non-unique index
 // the record ID as 4 order-preserving bytes, which makes every key distinct.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "dbengine/core/EngineErrorCodes.h"
@@ -194,7 +195,8 @@ void TDataCursor::GetKeyValues(const uint8_t* record, uint8_t* key) {
 }
 
 bool TDataCursor::CompareCurrentRecordToKey(const uint8_t* key, uint16_t length) {
-    std::vector<uint8_t> current(keySize_);
+    // On the stack, not cleared: GetKeyValues writes all KeySize bytes.
+    std::array<uint8_t, kMaxKeySize> current;
     GetKeyValues(currentRecord_->Data(), current.data());
     return CompareKeys(key, current.data(), length) == 0;
 }

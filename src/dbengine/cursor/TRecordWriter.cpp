@@ -22,6 +22,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/KeyBytesUnchanged.h"
 #include "dbengine/cursor/TCursorBlobs.h"
 #include "dbengine/cursor/TCursorFilters.h"
 #include "dbengine/cursor/TCursorLocks.h"
@@ -223,6 +224,9 @@ int TRecordWriter::CheckUniqueKeys(const uint8_t* record, const uint8_t* compare
     for (uint8_t index = 0; index <= indexCount; ++index) {
         if (!cursor_.IsUniqueIndex(index)) continue;
         cursor_.InternalSetIndexPos(index);
+        // A key that cannot have changed cannot collide either.
+        if (compareTo && KeyBytesUnchanged(cursor_.keyFields_, cursor_.uniqueIndex_, compareTo, record))
+            continue;
         cursor_.GetKeyValues(record, key);
         held = index;
         if (compareTo) {
@@ -461,8 +465,13 @@ void TRecordWriter::ModifyBody(uint8_t* record, bool unlockAfterwards, bool repo
                 cursor_.Rules().SetRecordID(slot->Data(), true);
                 uint8_t* newKey = writeKey_.data();
                 uint8_t* oldKey = writeOldKey_.data();
+                const uint8_t* oldRecord = cursor_.currentRecord_->Data();
                 for (uint8_t index = 0; index <= cursor_.GetIndexCount(); ++index) {
                     cursor_.InternalSetIndexPos(index);
+                    // Most changes leave most keys alone: their fields' bytes tell
+                    // so without building the two keys.
+                    if (KeyBytesUnchanged(cursor_.keyFields_, cursor_.uniqueIndex_, oldRecord, slot->Data()))
+                        continue;
                     cursor_.GetKeyValues(slot->Data(), newKey);
                     cursor_.GetKeyValues(cursor_.currentRecord_->Data(), oldKey);
                     // Bytes, not collation: the stored key must be the record's.
