@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BytePipe.h"
 #include "IndexTestSupport.h"
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/cursor/TCursorFinder.h"
@@ -36,25 +37,6 @@ void PrintTo(const Row& r, std::ostream* os) {
     *os << "{" << r.nro << ", \"" << r.nimi << "\", \"" << r.koodi << "\", " << r.maara << ", " << r.luokka
         << "}";
 }
-
-// One byte at a time between the parent and one child.
-struct BytePipe {
-    int fds[2];
-    BytePipe() {
-        if (pipe(fds) != 0) std::abort();
-    }
-    ~BytePipe() {
-        close(fds[0]);
-        close(fds[1]);
-    }
-    void Put(char c) {
-        if (write(fds[1], &c, 1) != 1) std::abort();
-    }
-    char Get() {
-        char c = 0;
-        return read(fds[0], &c, 1) == 1 ? c : '\0';
-    }
-};
 
 // NIMI is in two indexes (one case-insensitive), KOODI in a unique
 // case-insensitive one, LUOKKA (often NULL) in a descending one; MAARA in none.
@@ -271,7 +253,7 @@ TEST_F(ModifyKeys, AnotherProcesssKeyChangeStaysWhenTheEditChangesNoKey) {
     std::vector<uint8_t> record(cursor->GetRecordSize());
     SetInt(*cursor, record.data(), kNro, 15);
     ASSERT_TRUE(cursor->Finder().Find(false, record.data(), 0, false, 0, record.data()));
-    BytePipe toParent;
+    qdb::cursortest::BytePipe toParent;
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BytePipe.h"
 #include "IndexTestSupport.h"
 #include "dbengine/core/FileFaults.h"
 #include "dbengine/cursor/TCursorFinder.h"
@@ -334,28 +335,9 @@ TEST_F(RecordWrites, FinnishKeysSortTheScandinavianLettersAfterZ) {
     EXPECT_EQ(CheckTableConsistent(*cursor), "");
 }
 
-// One byte at a time between the parent and one child.
-struct Pipe {
-    int fds[2];
-    Pipe() {
-        if (pipe(fds) != 0) std::abort();
-    }
-    ~Pipe() {
-        close(fds[0]);
-        close(fds[1]);
-    }
-    void Put(char c) {
-        if (write(fds[1], &c, 1) != 1) std::abort();
-    }
-    char Get() {
-        char c = 0;
-        return read(fds[0], &c, 1) == 1 ? c : '\0';
-    }
-};
-
 TEST_F(RecordWrites, TwoProcessesSeeEachOthersAppendsAndChanges) {
     Make("jaettu");
-    Pipe toChild, toParent;
+    cursortest::BytePipe toChild, toParent;
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
