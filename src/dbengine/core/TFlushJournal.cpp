@@ -58,12 +58,13 @@ TFlushJournal::~TFlushJournal() {
 // meanwhile is opened anew.
 void TFlushJournal::Close() {
     if (handle_ >= 0) {
-        OSKeepDescriptor(handle_, fileName_, O_RDWR, mapping_, mappedSize_);
+        OSKeepDescriptor(handle_, fileName_, O_RDWR, mapping_, mappedSize_, seen_ ? &*seen_ : nullptr);
         mapping_ = nullptr;
         mappedSize_ = 0;
     }
     Unmap();
     handle_ = -1;
+    seen_.reset();
 }
 
 void TFlushJournal::Unmap() {
@@ -82,9 +83,12 @@ bool TFlushJournal::Open(bool create, size_t need, bool map) {
         void* mapped = nullptr;
         size_t mappedSize = 0;
         bool reused = false;
+        OSPathStatus seen;
         handle_ = OSOpenKeptDescriptor(fileName_, O_RDWR | O_NOCTTY | (create ? O_CREAT : 0), 0666, &mapped,
-                                       &mappedSize, &reused);
+                                       &mappedSize, &reused, &seen);
         if (handle_ < 0) return false;
+        seen_.reset();
+        if (reused) seen_ = seen;
         mapping_ = static_cast<uint8_t*>(mapped);
         mappedSize_ = mappedSize;
         // A table opened again and again flushes again and again, its journal

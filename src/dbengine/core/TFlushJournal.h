@@ -27,10 +27,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "dbengine/core/TEngineFile.h"
+#include "dbengine/util/OSLayer.h"
 
 namespace qdb {
 
@@ -79,6 +81,9 @@ class TFlushJournal : public TWriteCapture {
 
     std::string fileName_;
     int handle_ = -1;
+    // What the open of a kept descriptor saw of the path, handed back when the
+    // descriptor is kept again.
+    std::optional<OSPathStatus> seen_;
     uint8_t* mapping_ = nullptr;
     size_t mappedSize_ = 0;
     TFiles files_{};

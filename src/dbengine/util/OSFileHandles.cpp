@@ -558,7 +558,7 @@ bool OSFileClose(OSHandle handle) {
 }
 
 int OSOpenKeptDescriptor(const std::string& path, int flags, unsigned mode, void** mapping,
-                         size_t* mappedSize, bool* reused) {
+                         size_t* mappedSize, bool* reused, OSPathStatus* seen) {
     if (reused) *reused = false;
     Registry& registry = TheRegistry();
     KeptDescriptor kept;
@@ -576,6 +576,9 @@ int OSOpenKeptDescriptor(const std::string& path, int flags, unsigned mode, void
                 *mappedSize = kept.mappedSize;
             }
             if (reused) *reused = true;
+            if (seen)
+                *seen = OSPathStatus{uint64_t(st.st_dev), uint64_t(st.st_ino), uint32_t(st.st_mode),
+                                     uint32_t(st.st_uid), uint32_t(st.st_gid)};
             return fd;
         }
         Discard(kept);
@@ -583,11 +586,19 @@ int OSOpenKeptDescriptor(const std::string& path, int flags, unsigned mode, void
     return open(path.c_str(), flags | O_CLOEXEC, mode_t(mode));
 }
 
-void OSKeepDescriptor(int fd, const std::string& path, int flags, void* mapping, size_t mappedSize) {
+void OSKeepDescriptor(int fd, const std::string& path, int flags, void* mapping, size_t mappedSize,
+                      const OSPathStatus* seen) {
     if (fd < 0) return;
     struct stat st {};
     KeptDescriptor kept{path, FileKey{}, 0, 0, 0, false, true, flags & O_ACCMODE, fd, mapping, mappedSize};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (seen) {
+        st.st_dev = dev_t(seen->device);
+        st.st_ino = ino_t(seen->inode);
+        st.st_mode = mode_t(seen->mode);
+        st.st_uid = uid_t(seen->owner);
+        st.st_gid = gid_t(seen->group);
+    }
+    if ((!seen && fstat(fd, &st) != 0) || !S_ISREG(st.st_mode)) {
         Discard(kept);
         return;
     }

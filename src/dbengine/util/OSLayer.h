@@ -180,14 +180,17 @@ bool OSFileClose(OSHandle handle);
 // is no handle of this layer and must hold no lock. With mapping, a shared
 // mapping of the file kept with the descriptor comes back in mapping and
 // mappedSize (null and 0 for a new descriptor; the caller sets them first);
-// reused tells whether the descriptor is a kept one.
+// reused tells whether the descriptor is a kept one; for a kept one, seen
+// receives the status of the path that the check for the same file looked at.
 int OSOpenKeptDescriptor(const std::string& path, int flags, unsigned mode, void** mapping = nullptr,
-                         size_t* mappedSize = nullptr, bool* reused = nullptr);
+                         size_t* mappedSize = nullptr, bool* reused = nullptr, OSPathStatus* seen = nullptr);
 // Keeps such a descriptor, opened with flags, with its mapping if it has one,
 // for the next OSOpenKeptDescriptor of path with the same access mode (a few
-// are kept, the oldest closing), or closes it and unmaps the mapping.
+// are kept, the oldest closing), or closes it and unmaps the mapping. seen,
+// the status OSOpenKeptDescriptor gave, stands for a look at the descriptor:
+// a change of rights since then only makes the next open a new one.
 void OSKeepDescriptor(int fd, const std::string& path, int flags, void* mapping = nullptr,
-                      size_t mappedSize = 0);
+                      size_t mappedSize = 0, const OSPathStatus* seen = nullptr);
 // Both fail while the file is open anywhere; a rename never replaces an
 // existing file.
 bool OSFileDelete(std::string_view name);

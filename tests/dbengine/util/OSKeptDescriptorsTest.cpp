@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,56 @@ TEST_F(OSKeptDescriptors, APlainDescriptorIsTakenAgainOnlyForTheSameFile) {
     EXPECT_EQ(read(O_RDWR), "(no open)");
     EXPECT_EQ(read(O_RDWR | O_CREAT), "");
     EXPECT_TRUE(std::filesystem::exists(journal));
+    ASSERT_TRUE(OSFileDelete(journal));
+    EXPECT_EQ(DescriptorsOf(journal), 0);
+}
+
+// A plain descriptor kept with the status its open saw is taken again while
+// the path is as it was then; rights changed while the descriptor was out, or
+// the file replaced, make the next open a new one.
+TEST_F(OSKeptDescriptors, APlainDescriptorKeptWithItsOpensStatusIsTakenAgainOnlyForTheSameFile) {
+    const std::string journal = dir.Write("orders.jnl", "first");
+    struct Case {
+        const char* what;
+        std::function<bool()> whileOut;  // in another process, while the descriptor is out
+        bool takenAgain;
+        std::string read;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changes", [] { return true; }, true, "first"},
+        {"rights change",
+         [&] {
+             std::filesystem::permissions(journal, std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::owner_write);
+             return true;
+         },
+         false, "first"},
+        {"the file is replaced",
+         [&] {
+             std::filesystem::remove(journal);
+             return dir.Write("orders.jnl", "first") == journal;
+         },
+         false, "first"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::permissions(journal, std::filesystem::perms(0644));
+        // A first round leaves a kept descriptor; a second takes it and its status.
+        OSKeepDescriptor(OSOpenKeptDescriptor(journal, O_RDWR, 0666), journal, O_RDWR);
+        bool reused = false;
+        OSPathStatus seen;
+        int fd = OSOpenKeptDescriptor(journal, O_RDWR, 0666, nullptr, nullptr, &reused, &seen);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(reused);
+        ASSERT_TRUE(InChild(c.whileOut));
+        OSKeepDescriptor(fd, journal, O_RDWR, nullptr, 0, &seen);
+        fd = OSOpenKeptDescriptor(journal, O_RDWR, 0666, nullptr, nullptr, &reused);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(reused, c.takenAgain);
+        char buffer[16] = {};
+        EXPECT_EQ(std::string(buffer, size_t(std::max<ssize_t>(pread(fd, buffer, sizeof buffer, 0), 0))), c.read);
+        OSKeepDescriptor(fd, journal, O_RDWR);
+    }
     ASSERT_TRUE(OSFileDelete(journal));
     EXPECT_EQ(DescriptorsOf(journal), 0);
 }
