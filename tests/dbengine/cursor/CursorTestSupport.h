@@ -162,6 +162,20 @@ struct EngineFixture {
     TDataSession session{engine};
 };
 
+// A cursor open on a table through an engine and session of its own, as
+// another process (a forked child) has it.
+struct OwnEngineCursor {
+    OwnEngineCursor(const std::string& path, const std::string& table, bool strictChangeDetection = false)
+        : directory(own.session, "Tests", path), cursor(directory) {
+        own.session.SetStrictChangeDetection(strictChangeDetection);
+        cursor.SetTableName(table);
+        cursor.OpenCursor();
+    }
+    EngineFixture own;
+    TDataDirectory directory;
+    TDataCursor cursor;
+};
+
 }  // namespace qdb::cursortest
 
 namespace qdb::cursortest {

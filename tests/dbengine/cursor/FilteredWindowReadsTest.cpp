@@ -110,11 +110,8 @@ TEST_F(FilteredWindowReads, SeeAnotherProcesssWritesAheadWhenTheyGetThere) {
     const std::string path = dir_.Path() + "/";
     ASSERT_TRUE(ostest::InChild([&] {
         try {
-            EngineFixture own;
-            TDataDirectory directory(own.session, "Tests", path);
-            TDataCursor other(directory);
-            other.SetTableName("rivit");
-            other.OpenCursor();
+            OwnEngineCursor own(path, "rivit");
+            TDataCursor& other = own.cursor;
             std::vector<uint8_t> image(other.GetRecordSize());
             for (int32_t n : {1501, 2901, kWindowRows - 1}) {
                 if (other.GetPhysicalRecord(n, image.data(), false) != 0) return false;

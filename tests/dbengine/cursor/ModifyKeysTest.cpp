@@ -253,18 +253,14 @@ TEST_F(ModifyKeys, AnotherProcesssKeyChangeStaysWhenTheEditChangesNoKey) {
     std::vector<uint8_t> record(cursor->GetRecordSize());
     SetInt(*cursor, record.data(), kNro, 15);
     ASSERT_TRUE(cursor->Finder().Find(false, record.data(), 0, false, 0, record.data()));
-    qdb::cursortest::BytePipe toParent;
+    BytePipe toParent;
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         int status = 1;
         try {
-            EngineFixture own;
-            own.session.SetStrictChangeDetection(true);
-            TDataDirectory directory(own.session, "Tests", dir_.Path() + "/");
-            TDataCursor other(directory);
-            other.SetTableName("jaettu");
-            other.OpenCursor();
+            OwnEngineCursor own(dir_.Path() + "/", "jaettu", true);
+            TDataCursor& other = own.cursor;
             auto theirs = Edit(other, 15);
             Row row = Initial(15);
             row.nimi = "aaa toinen";

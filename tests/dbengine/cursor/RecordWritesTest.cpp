@@ -337,19 +337,15 @@ TEST_F(RecordWrites, FinnishKeysSortTheScandinavianLettersAfterZ) {
 
 TEST_F(RecordWrites, TwoProcessesSeeEachOthersAppendsAndChanges) {
     Make("jaettu");
-    cursortest::BytePipe toChild, toParent;
+    BytePipe toChild, toParent;
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         // The child's own engine and session on the same directory.
         int status = 1;
         try {
-            EngineFixture own;
-            own.session.SetStrictChangeDetection(true);
-            TDataDirectory directory(own.session, "Tests", dir_.Path() + "/");
-            TDataCursor cursor(directory);
-            cursor.SetTableName("jaettu");
-            cursor.OpenCursor();
+            OwnEngineCursor other(dir_.Path() + "/", "jaettu", true);
+            TDataCursor& cursor = other.cursor;
             toChild.Get();
             for (int32_t n = 1; n <= 40; ++n) Append(cursor, n, "Lapsi", n);
             auto record = Goto(cursor, 7);
