@@ -306,24 +306,22 @@ void Keep(Registry& registry, KeptDescriptor kept, KeptDescriptor& evicted) {
     registry.kept.push_back(std::move(kept));
 }
 
-// Whether path, by its status now, names the file a kept descriptor is of,
-// with the same mode and owner, so that opening it again would give what the
-// descriptor gives.
-bool StillNames(const std::string& path, const KeptDescriptor& kept, struct stat& st) {
-    return stat(path.c_str(), &st) == 0 && st.st_dev == kept.key.device && st.st_ino == kept.key.inode &&
-           st.st_mode == kept.mode && st.st_uid == kept.owner && st.st_gid == kept.group;
-}
-
-// Whether the status a caller saw of the path names the file a kept
-// descriptor is of, as StillNames tells; st receives it.
-bool SeenNames(const OSPathStatus& seen, const KeptDescriptor& kept, struct stat& st) {
-    st.st_dev = dev_t(seen.device);
-    st.st_ino = ino_t(seen.inode);
-    st.st_mode = mode_t(seen.mode);
-    st.st_uid = uid_t(seen.owner);
-    st.st_gid = gid_t(seen.group);
+// Whether a status names the file a kept descriptor is of, with the same mode
+// and owner, so that opening it again would give what the descriptor gives.
+bool Names(const struct stat& st, const KeptDescriptor& kept) {
     return st.st_dev == kept.key.device && st.st_ino == kept.key.inode && st.st_mode == kept.mode &&
            st.st_uid == kept.owner && st.st_gid == kept.group;
+}
+
+// Whether path, by its status now, still names that file; st receives it.
+bool StillNames(const std::string& path, const KeptDescriptor& kept, struct stat& st) {
+    return stat(path.c_str(), &st) == 0 && Names(st, kept);
+}
+
+// The same, by the status a caller saw of the path just before.
+bool SeenNames(const OSPathStatus& seen, const KeptDescriptor& kept, struct stat& st) {
+    oslayer::PutStatus(seen, st);
+    return Names(st, kept);
 }
 
 // A shared open of path through a descriptor kept since its last close: the
@@ -576,9 +574,7 @@ int OSOpenKeptDescriptor(const std::string& path, int flags, unsigned mode, void
                 *mappedSize = kept.mappedSize;
             }
             if (reused) *reused = true;
-            if (seen)
-                *seen = OSPathStatus{uint64_t(st.st_dev), uint64_t(st.st_ino), uint32_t(st.st_mode),
-                                     uint32_t(st.st_uid), uint32_t(st.st_gid)};
+            if (seen) *seen = oslayer::StatusOf(st);
             return fd;
         }
         Discard(kept);
@@ -591,13 +587,7 @@ void OSKeepDescriptor(int fd, const std::string& path, int flags, void* mapping,
     if (fd < 0) return;
     struct stat st {};
     KeptDescriptor kept{path, FileKey{}, 0, 0, 0, false, true, flags & O_ACCMODE, fd, mapping, mappedSize};
-    if (seen) {
-        st.st_dev = dev_t(seen->device);
-        st.st_ino = ino_t(seen->inode);
-        st.st_mode = mode_t(seen->mode);
-        st.st_uid = uid_t(seen->owner);
-        st.st_gid = gid_t(seen->group);
-    }
+    if (seen) oslayer::PutStatus(*seen, st);
     if ((!seen && fstat(fd, &st) != 0) || !S_ISREG(st.st_mode)) {
         Discard(kept);
         return;

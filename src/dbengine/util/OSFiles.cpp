@@ -219,8 +219,7 @@ bool OSFileExists(std::string_view name) {
 bool OSFileExists(std::string_view name, OSPathStatus& status) {
     struct stat st {};
     if (!StatPath(name, st) || !S_ISREG(st.st_mode) || DosAge(st) == -1) return false;
-    status = OSPathStatus{uint64_t(st.st_dev), uint64_t(st.st_ino), uint32_t(st.st_mode), uint32_t(st.st_uid),
-                          uint32_t(st.st_gid)};
+    status = oslayer::StatusOf(st);
     return true;
 }
 

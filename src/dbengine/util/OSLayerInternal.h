@@ -1,9 +1,14 @@
 // Helpers shared by the files of the operating-system layer.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "dbengine/util/OSLayer.h"
 
 namespace qdb::oslayer {
 
@@ -40,5 +45,18 @@ bool FileInUse(const std::string& path);
 // (see OSFileClose), so that a file this process deletes or renames leaves
 // no descriptor of ours behind.
 void DropKeptDescriptors(const std::string& path);
+
+// What the layer tells of a file's status, and back (the fields it keeps).
+inline OSPathStatus StatusOf(const struct stat& st) {
+    return OSPathStatus{uint64_t(st.st_dev), uint64_t(st.st_ino), uint32_t(st.st_mode), uint32_t(st.st_uid),
+                        uint32_t(st.st_gid)};
+}
+inline void PutStatus(const OSPathStatus& status, struct stat& st) {
+    st.st_dev = dev_t(status.device);
+    st.st_ino = ino_t(status.inode);
+    st.st_mode = mode_t(status.mode);
+    st.st_uid = uid_t(status.owner);
+    st.st_gid = gid_t(status.group);
+}
 
 }  // namespace qdb::oslayer
