@@ -24,8 +24,9 @@ constexpr char kMagic[8] = {'Q', 'D', 'B', 'F', 'L', 'U', 'S', 'H'};
 constexpr size_t kHeaderSize = 32;
 constexpr size_t kEntryHeaderSize = 13;
 constexpr size_t kTrailerSize = 16;
-// A journal image larger than this is not mapped nor kept in memory, and its
-// file is cut back to this size once it is done.
+// A journal image larger than this is not mapped nor kept by its journal (its
+// memory may stay with the process, see TJournalImage), and its file is cut
+// back to this size once it is done.
 constexpr size_t kKeptImageSize = size_t(1) << 20;
 // The journal file grows in steps of this size.
 constexpr size_t kFileStep = size_t(64) << 10;
@@ -130,8 +131,8 @@ void TFlushJournal::Begin(const TFiles& files, size_t expected) {
     // Only touched pages of the room take memory; the cap keeps a guess
     // from a flush of a huge cache within reason.
     constexpr size_t kMaxReserved = size_t(64) << 20;
-    image_.reserve(kHeaderSize + std::min(expected, kMaxReserved) + kTrailerSize);
-    image_.resize(kHeaderSize);
+    image_.Reserve(kHeaderSize + std::min(expected, kMaxReserved) + kTrailerSize);
+    image_.Resize(kHeaderSize);
     capturing_ = true;
 }
 
@@ -141,8 +142,10 @@ void TFlushJournal::Abandon() {
     capturing_ = false;
     entryCount_ = 0;
     roomGiven_ = false;
-    if (image_.capacity() > kKeptImageSize) std::vector<uint8_t>().swap(image_);
-    image_.clear();
+    if (image_.Capacity() > kKeptImageSize)
+        image_.Release();
+    else
+        image_.Clear();
 }
 
 void TFlushJournal::Captured(TEngineFile& file, int64_t offset, const void* buffer, int32_t count) {
@@ -156,12 +159,8 @@ void TFlushJournal::Captured(TEngineFile& file, int64_t offset, const void* buff
     entry[0] = uint8_t(index);
     WriteInt64LE(entry + 1, offset);
     WriteInt32LE(entry + 9, count);
-    // Appended from their bytes: a resize would first fill the room with zeros.
-    image_.insert(image_.end(), entry, entry + kEntryHeaderSize);
-    if (count > 0) {
-        const auto* bytes = static_cast<const uint8_t*>(buffer);
-        image_.insert(image_.end(), bytes, bytes + count);
-    }
+    image_.Append(entry, kEntryHeaderSize);
+    if (count > 0) image_.Append(buffer, size_t(count));
     ++entryCount_;
 }
 
@@ -169,10 +168,10 @@ uint8_t* TFlushJournal::CapturedRoom(TEngineFile& file, int64_t offset, int32_t 
     roomGiven_ = false;
     const int32_t index = FileIndex(file);
     if (!capturing_ || index < 0 || count <= 0) return nullptr;
-    const size_t at = image_.size();
+    const size_t at = image_.Size();
     // The room is zero, as a block run's buffer is before its blocks go in.
-    image_.resize(at + kEntryHeaderSize + size_t(count));
-    uint8_t* entry = image_.data() + at;
+    image_.Resize(at + kEntryHeaderSize + size_t(count));
+    uint8_t* entry = image_.Data() + at;
     entry[0] = uint8_t(index);
     WriteInt64LE(entry + 1, offset);
     WriteInt32LE(entry + 9, count);
@@ -185,7 +184,7 @@ uint8_t* TFlushJournal::CapturedRoom(TEngineFile& file, int64_t offset, int32_t 
 void TFlushJournal::TakeBackRoom() {
     if (!roomGiven_) return;
     roomGiven_ = false;
-    image_.resize(roomAt_);
+    image_.Resize(roomAt_);
     --entryCount_;
 }
 
@@ -242,18 +241,18 @@ bool TFlushJournal::Commit(bool flushOS) {
         Abandon();
         return false;
     }
-    const size_t entries = image_.size() - kHeaderSize;
+    const size_t entries = image_.Size() - kHeaderSize;
     const uint64_t nonce = NextNonce();
-    uint8_t* header = image_.data();
+    uint8_t* header = image_.Data();
     std::memcpy(header, kMagic, sizeof kMagic);
     WriteInt64LE(header + 8, int64_t(nonce));
     WriteInt64LE(header + 16, int64_t(entries));
     WriteUInt32LE(header + 24, Checksum(header + kHeaderSize, entries));
     WriteUInt32LE(header + 28, entryCount_);
-    const size_t at = image_.size();
-    image_.resize(at + kTrailerSize);
-    WriteInt64LE(image_.data() + at, int64_t(nonce));
-    std::memcpy(image_.data() + at + 8, kMagic, sizeof kMagic);
+    const size_t at = image_.Size();
+    image_.Resize(at + kTrailerSize);
+    WriteInt64LE(image_.Data() + at, int64_t(nonce));
+    std::memcpy(image_.Data() + at + 8, kMagic, sizeof kMagic);
 
     // Without a journal the writes are made as they always were.
     WriteCutPoint();
@@ -262,20 +261,20 @@ bool TFlushJournal::Commit(bool flushOS) {
     // without a write call and the time stamps it updates. Its first flush,
     // which may be its only one, writes once rather than map the file, and
     // so does a large one.
-    const size_t size = image_.size();
+    const size_t size = image_.Size();
     const bool map = ++commits_ > 1 && size <= kKeptImageSize;
     const bool opened = Open(true, size, map);
     bool journaled = false;
     if (opened && map) {
-        std::memcpy(mapping_ + sizeof kMagic, image_.data() + sizeof kMagic, size - sizeof kMagic);
-        std::memcpy(mapping_, image_.data(), sizeof kMagic);
+        std::memcpy(mapping_ + sizeof kMagic, image_.Data() + sizeof kMagic, size - sizeof kMagic);
+        std::memcpy(mapping_, image_.Data(), sizeof kMagic);
         if (flushOS) msync(mapping_, size, MS_SYNC);
         journaled = true;
     } else if (opened) {
-        journaled = pwrite(handle_, image_.data(), size, 0) == ssize_t(size);
+        journaled = pwrite(handle_, image_.Data(), size, 0) == ssize_t(size);
         if (journaled && flushOS) fdatasync(handle_);
     }
-    Apply(image_.data() + kHeaderSize, entries, files_);
+    Apply(image_.Data() + kHeaderSize, entries, files_);
     for (size_t i = 0; i < kFiles; ++i)
         if (flushWanted_[i] && files_[i] && files_[i]->Opened()) files_[i]->Flush();
     if (opened) MarkDone(size);

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "dbengine/core/TEngineFile.h"
+#include "dbengine/core/TJournalImage.h"
 #include "dbengine/util/OSLayer.h"
 
 namespace qdb {
@@ -95,7 +96,7 @@ class TFlushJournal : public TWriteCapture {
     size_t roomAt_ = 0;
     bool roomGiven_ = false;
     // Header, entries and trailer as they go to the journal file.
-    std::vector<uint8_t> image_;
+    TJournalImage image_;
 };
 
 }  // namespace qdb
