@@ -499,6 +499,7 @@ bool TBufferedFile::InReadWindow(int32_t number) {
 // into each hole would reach a buffer the pass has not come to yet.
 bool TBufferedFile::FlushBuffers(bool force) {
     flushList_.clear();
+    flushList_.reserve(touched_.size());
     size_t kept = 0;
     size_t i = 0;
     // The order of the flush list, seen as it is made.
@@ -738,16 +739,20 @@ void TBufferedFile::KeepSpare(std::unique_ptr<TBuffer> buffer) {
 }
 
 // Drops the given buffers from the MRU list, the hash table and the pool in
-// one pass over the pool.
+// one pass over the pool. When half the cache or more goes, the hash table is
+// built anew from the buffers that stay rather than emptied place by place,
+// each erase shifting the probe run behind it.
 void TBufferedFile::DropBuffers(const std::vector<TBuffer*>& victims) {
     if (victims.empty()) return;
     ++changeMark_;
+    const bool rebuild = victims.size() * 2 >= size_t(count_);
     for (TBuffer* victim : victims) {
         DeleteBuffer(victim);
-        if (HashErase(victim->number_) != victim) RaiseCorrupt();
+        if (!rebuild && HashErase(victim->number_) != victim) RaiseCorrupt();
         ForgetTouched(victim);
         victim->dropping_ = true;
     }
+    if (rebuild) RebuildSlotsWithout(victims.size());
     auto kept = std::partition(pool_.begin(), pool_.end(),
                                [](const std::unique_ptr<TBuffer>& b) { return !b->dropping_; });
     for (auto it = kept; it != pool_.end(); ++it) {
@@ -755,6 +760,28 @@ void TBufferedFile::DropBuffers(const std::vector<TBuffer*>& victims) {
         KeepSpare(std::move(*it));
     }
     pool_.erase(kept, pool_.end());
+}
+
+// Every cached buffer is both in the MRU list and in the table: once the
+// dropped ones are off the list, the list holds exactly those that stay.
+void TBufferedFile::RebuildSlotsWithout(size_t dropped) {
+    if (size_t(count_) < dropped) RaiseCorrupt();
+    const int32_t staying = count_ - int32_t(dropped);
+    count_ = staying;
+    TSlots(WantedSlots()).swap(slots_);
+    slotShift_ = SlotShift(slots_.size());
+    const size_t mask = slots_.size() - 1;
+    int32_t entered = 0;
+    for (TBuffer* b = mruHead_; b; b = b->next_) {
+        if (++entered > staying) RaiseCorrupt();
+        size_t i = HomeSlot(b->number_);
+        while (slots_[i].number != 0) {
+            if (slots_[i].number == b->number_) RaiseCorrupt();
+            i = (i + 1) & mask;
+        }
+        slots_[i] = TSlot{b->number_, b};
+    }
+    if (entered != staying) RaiseCorrupt();
 }
 
 void TBufferedFile::DiscardBuffersFrom(int32_t number) {
@@ -775,12 +802,16 @@ void TBufferedFile::AdjustBuffers() {
         // that grew in a long transaction shrinks in linear time.
         auto collect = [&] {
             std::vector<TBuffer*> victims;
+            victims.reserve(excess);
             for (TBuffer* b = mruTail_; b && victims.size() < excess; b = b->previous_)
                 if (!b->Dirty && b->useCount_ == 0) victims.push_back(b);
             return victims;
         };
         std::vector<TBuffer*> victims = collect();
         if (victims.size() < excess && !table_.GetInTransaction() && FlushBuffers(true)) victims = collect();
+        // Set first, so that a hash table built anew for the buffers that stay
+        // is built at its final size.
+        capacity_ = std::max(count_ - int32_t(victims.size()), target);
         DropBuffers(victims);
     }
     capacity_ = std::max(count_, target);

@@ -258,6 +258,9 @@ class TBufferedFile : public TEngineFile {
     TBuffer* ClearLastBuffer(uint8_t kind, int32_t number, int32_t readBytes);
     // victims holds each buffer once.
     void DropBuffers(const std::vector<TBuffer*>& victims);
+    // Replaces the hash table with one of the wanted size holding the buffers
+    // of the MRU list, from which dropped buffers were just taken off.
+    void RebuildSlotsWithout(size_t dropped);
     TBuffer* ReadBuffers(uint8_t kind, int32_t number, int32_t count, uint8_t direction);
     void WriteRun(size_t first, size_t count);
     // In and out of touched_, in constant time.

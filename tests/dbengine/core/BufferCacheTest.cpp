@@ -208,6 +208,28 @@ class BufferCache : public ::testing::Test {
     static std::string Contents(const TBuffer* buffer) {
         return std::string(reinterpret_cast<const char*>(buffer->Data()), size_t(buffer->Size()));
     }
+    // Every cached block of 1 to last is found under its own number with its
+    // own bytes (those of changed where it was changed), and the lookup and
+    // the MRU list agree.
+    void ExpectCacheHolds(int32_t last, const std::map<int32_t, char>& changed, const std::string& when) {
+        int32_t found = 0;
+        for (int32_t k = 1; k <= last; ++k) {
+            const TBuffer* buffer = file_.CachedBuffer(k);
+            if (!buffer) continue;
+            ++found;
+            ASSERT_EQ(buffer->Number(), k) << when;
+            const auto change = changed.find(k);
+            ASSERT_EQ(Contents(buffer), change == changed.end()
+                                            ? BlockImage(k)
+                                            : std::string(size_t(kBlockSize), change->second))
+                << when << " block " << k;
+        }
+        ASSERT_EQ(found, file_.CachedBufferCount()) << when;
+        int32_t listed = 0;
+        for (const TBuffer* b = file_.MRUHead(); b; b = b->Next(), ++listed)
+            ASSERT_EQ(file_.CachedBuffer(b->Number()), b) << when;
+        ASSERT_EQ(listed, found) << when;
+    }
     static uint16_t ErrorOf(const std::function<void()>& action) {
         try {
             action();
@@ -383,23 +405,7 @@ TEST_F(BufferCache, RandomUseKeepsLookupAndMRUListInStep) {
 TEST_F(BufferCache, ThousandsOfBlocksInRunsStayFoundThroughGrowthAndShrinking) {
     constexpr int32_t kGrown = 3000;
     auto check = [&](const std::map<int32_t, char>& changed, const char* when) {
-        int32_t found = 0;
-        for (int32_t k = 1; k <= 20 + kGrown; ++k) {
-            const TBuffer* buffer = file_.CachedBuffer(k);
-            if (!buffer) continue;
-            ++found;
-            ASSERT_EQ(buffer->Number(), k) << when;
-            const auto change = changed.find(k);
-            ASSERT_EQ(Contents(buffer), change == changed.end()
-                                            ? BlockImage(k)
-                                            : std::string(size_t(kBlockSize), change->second))
-                << when << " block " << k;
-        }
-        ASSERT_EQ(found, file_.CachedBufferCount()) << when;
-        int32_t listed = 0;
-        for (const TBuffer* b = file_.MRUHead(); b; b = b->Next(), ++listed)
-            ASSERT_EQ(file_.CachedBuffer(b->Number()), b) << when;
-        ASSERT_EQ(listed, found) << when;
+        ExpectCacheHolds(20 + kGrown, changed, when);
     };
     file_.capacity = 8;
     file_.InitializeBuffers();
@@ -420,6 +426,49 @@ TEST_F(BufferCache, ThousandsOfBlocksInRunsStayFoundThroughGrowthAndShrinking) {
     EXPECT_LE(file_.CachedBufferCount(), 8);
     for (int32_t n = 20 + kGrown; n >= 1; n -= 3) Touch(n);
     check(changed, "read back");
+}
+
+// Most of a large cache goes at once, its table of blocks built anew for the
+// few that stay: the changed and the busy blocks among those it drops stay
+// found, and so do those a later discard of the appended blocks leaves.
+TEST_F(BufferCache, DroppingMostOfALargeCacheKeepsItsChangedAndBusyBlocksFound) {
+    constexpr int32_t kLast = 20 + 3000;
+    file_.capacity = 8;
+    file_.InitializeBuffers();
+    table_.inTransaction = true;
+    for (int32_t n = 21; n <= kLast; ++n) MakeDirty(n, char('a' + n % 26));
+    table_.inTransaction = false;
+    file_.FlushBuffers(false);
+    std::map<int32_t, char> changed;
+    for (int32_t n = 21; n <= kLast; ++n) changed[n] = char('a' + n % 26);
+    // Kept back from the drop: changed again inside a transaction, or in use.
+    table_.inTransaction = true;
+    for (int32_t n = 1; n <= kLast; n += 97) {
+        MakeDirty(n, char('A' + n % 26));
+        changed[n] = char('A' + n % 26);
+    }
+    std::vector<TBuffer*> busy;
+    for (int32_t n : {2, 500, 1999, 3000, kLast}) {
+        TBuffer* buffer = nullptr;
+        ASSERT_TRUE(file_.GetBuffer(&cursor_, 0, n, false, kDirectionNone, buffer));
+        busy.push_back(buffer);
+    }
+    file_.AdjustBuffers();
+    ExpectCacheHolds(kLast, changed, "after the drop");
+    for (int32_t n = 1; n <= kLast; n += 97) EXPECT_NE(file_.CachedBuffer(n), nullptr) << n;
+    for (TBuffer* buffer : busy) EXPECT_EQ(file_.CachedBuffer(buffer->Number()), buffer);
+    EXPECT_LT(file_.CachedBufferCount(), 100);
+    for (TBuffer* buffer : busy) file_.PutBuffer(buffer);
+    const int32_t before = file_.CachedBufferCount();
+    file_.DiscardBuffersFrom(21);
+    file_.blocksUsed = 20;
+    for (auto it = changed.begin(); it != changed.end();) it = it->first > 20 ? changed.erase(it) : ++it;
+    ExpectCacheHolds(kLast, changed, "after the discard");
+    EXPECT_LT(file_.CachedBufferCount(), before / 2);
+    for (int32_t n = 1; n <= 20; n += 97) EXPECT_NE(file_.CachedBuffer(n), nullptr) << n;
+    table_.inTransaction = false;
+    for (int32_t n = 20; n >= 1; --n) Touch(n);
+    ExpectCacheHolds(kLast, changed, "read back");
 }
 
 // Changes, pins, releases and flushes in random order, with a cache held
