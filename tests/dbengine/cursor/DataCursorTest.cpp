@@ -68,6 +68,37 @@ class DataCursor : public ::testing::Test, protected EngineFixture {
     TDataDirectory directory_{session, "Tests", dir_.Path() + "/"};
 };
 
+// The open takes an index file's header and definition slots in one read: a
+// file cut anywhere in them fails that read as it failed the two, and the
+// table makes the file again; a whole one gives the slots as written.
+TEST_F(DataCursor, AnIndexFileCutInItsHeaderOrDefinitionsIsMadeAgainAtTheOpen) {
+    Create("kassa", {Field(1, "NIMI", NativeType::String, 20), Field(2, "SUMMA", NativeType::Integer)});
+    std::vector<TIndexDefinition::Image> slots(kIndexDefinitionSlots);
+    {
+        auto cursor = Open("kassa");
+        const TIndexFile& index = static_cast<TTableFiles&>(cursor->GetDataTable()->Files()).Index();
+        for (size_t i = 0; i < slots.size(); ++i)
+            index.GetIndexDefinition(uint8_t(i)).WriteTo(slots[i].data());
+    }
+    const std::string whole = testsupport::ReadAll(dir_.Path() + "/kassa.idx");
+    const size_t definitions = 512 + kIndexDefinitionSlots * TIndexDefinition::ImageSize;
+    ASSERT_GE(whole.size(), definitions);
+    for (size_t length : {size_t(0), size_t(1), size_t(511), size_t(512), size_t(513), definitions - 1,
+                          definitions, whole.size()}) {
+        SCOPED_TRACE(length);
+        dir_.Write("kassa.idx", whole.substr(0, length));
+        auto cursor = Open("kassa");
+        const TIndexFile& index = static_cast<TTableFiles&>(cursor->GetDataTable()->Files()).Index();
+        for (size_t i = 0; i < slots.size(); ++i) {
+            TIndexDefinition::Image image{};
+            index.GetIndexDefinition(uint8_t(i)).WriteTo(image.data());
+            EXPECT_EQ(image, slots[i]) << "slot " << i;
+        }
+        cursor.reset();
+        EXPECT_GE(std::filesystem::file_size(dir_.Path() + "/kassa.idx"), definitions);
+    }
+}
+
 TEST_F(DataCursor, HandMadeFileReadsTwoRecordsForwardsAndBackwards) {
     dir_.Write("kassa.dat", HandMadeDataFile({{0, 0, 1, 10}, {1, 0, 2, 20}, {0, 0, 3, 30}}, 2));
     auto cursor = Open("kassa");

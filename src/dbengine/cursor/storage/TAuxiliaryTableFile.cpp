@@ -1,5 +1,7 @@
 #include "dbengine/cursor/storage/TAuxiliaryTableFile.h"
 
+#include <cstring>
+
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TBaseFile.h"
 #include "dbengine/core/TDataEngine.h"
@@ -21,13 +23,30 @@ uint16_t TAuxiliaryTableFile::CheckHeaderImage(const TTableFileHeader& header) c
 }
 
 void TAuxiliaryTableFile::OpenFile() {
+    OpenFileReading({});
+}
+
+int32_t TAuxiliaryTableFile::OpenFileReading(std::span<uint8_t> start) {
     TBufferedFile::OpenFile();
     header_.Clear();
-    ReadHeader();
+    int32_t got = 0;
+    if (start.size() >= size_t(kTableHeaderSize)) {
+        TEngineFileLock lock(*this);
+        Seek(0, kSeekFromStart);
+        got = Read(start.data(), int32_t(start.size()), true);
+    }
+    // A short read is made again alone, to fail as it always did.
+    if (got >= kTableHeaderSize) {
+        std::memcpy(header_.Bytes().data(), start.data(), kTableHeaderSize);
+        FinishHeaderImage(header_);
+    } else {
+        ReadHeader();
+    }
     if (uint16_t code = CheckFileFrame(header_, Engine().SignatureDigest, MD5String(kDefaultEngineSignature),
                                        CheckFreePointerAtOpen))
         Raise(code);
     InitializeBuffers();
+    return got;
 }
 
 void TAuxiliaryTableFile::CreateFile() {
@@ -45,6 +64,10 @@ void TAuxiliaryTableFile::ReadHeaderImage(TTableFileHeader& header) {
         Seek(0, kSeekFromStart);
         Read(header.Bytes().data(), kTableHeaderSize);
     }
+    FinishHeaderImage(header);
+}
+
+void TAuxiliaryTableFile::FinishHeaderImage(TTableFileHeader& header) {
     if (dataFile_.GetEncrypted()) owner_.Decrypt(header.Bytes().data(), kTableHeaderSize);
     header.Bytes()[size_t(changedOffset_)] = 0;
 }

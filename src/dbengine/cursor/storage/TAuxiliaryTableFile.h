@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "dbengine/core/TBufferedFile.h"
 #include "dbengine/core/TableFileServices.h"
@@ -53,10 +54,18 @@ class TAuxiliaryTableFile : public TBufferedFile {
     void MarkChanged() { header_.Bytes()[size_t(changedOffset_)] = 1; }
     uint16_t CheckHeaderImage(const TTableFileHeader& header) const;
     void ReadHeaderImage(TTableFileHeader& header);
+    // Opens as OpenFile does, reading what follows the header into the rest
+    // of start in the same read; the bytes read, short of start's size at
+    // the end of the file (less than a header when it was read alone).
+    int32_t OpenFileReading(std::span<uint8_t> start);
 
     TTableFileHeader header_;
 
   private:
+    // Makes a header image as read the one in memory: deciphered, without
+    // the changed mark.
+    void FinishHeaderImage(TTableFileHeader& header);
+
     TTableFileOwner& owner_;
     TDataFile& dataFile_;
     int32_t changedOffset_;

@@ -23,9 +23,15 @@ TIndexFile::~TIndexFile() {
 }
 
 void TIndexFile::OpenFile() {
-    TAuxiliaryTableFile::OpenFile();
+    // The definition slots follow the header: one read takes both.
+    constexpr size_t size = kTableHeaderSize + kDefinitionBytes;
+    const auto bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
+    const int32_t got = OpenFileReading({bytes.get(), size});
     if (GetIndexCount() > kMaxSecondaryIndexes) Raise(QDB_HEADERCORRUPT);
-    ReadIndexes();
+    if (got == int32_t(size))
+        TakeIndexes(bytes.get() + kTableHeaderSize);
+    else
+        ReadIndexes();
 }
 
 void TIndexFile::CreateFile() {
@@ -38,21 +44,24 @@ void TIndexFile::CreateFile() {
 }
 
 void TIndexFile::ReadIndexes() {
-    constexpr size_t size = kIndexDefinitionSlots * TIndexDefinition::ImageSize;
     // Not zeroed first: a read that comes short raises, so every byte is read.
-    const auto bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
+    const auto bytes = std::make_unique_for_overwrite<uint8_t[]>(kDefinitionBytes);
     {
         TEngineFileLock lock(*this);
         Seek(kTableHeaderSize, kSeekFromStart);
-        Read(bytes.get(), int32_t(size));
+        Read(bytes.get(), int32_t(kDefinitionBytes));
     }
-    if (DataFile().GetEncrypted()) Owner().Decrypt(bytes.get(), int32_t(size));
+    TakeIndexes(bytes.get());
+}
+
+void TIndexFile::TakeIndexes(uint8_t* bytes) {
+    if (DataFile().GetEncrypted()) Owner().Decrypt(bytes, int32_t(kDefinitionBytes));
     // Most slots are unused and all zeros: they take the definition such a
     // slot reads as, without decoding their fields one by one at every open.
     static const TIndexDefinition::Image zeros{};
     static const TIndexDefinition blank = TIndexDefinition::FromImage(zeros);
     for (size_t i = 0; i < definitions_.size(); ++i) {
-        const uint8_t* image = bytes.get() + i * TIndexDefinition::ImageSize;
+        const uint8_t* image = bytes + i * TIndexDefinition::ImageSize;
         if (std::memcmp(image, zeros.data(), TIndexDefinition::ImageSize) == 0)
             definitions_[i] = blank;
         else
@@ -63,7 +72,7 @@ void TIndexFile::ReadIndexes() {
 
 bool TIndexFile::WriteIndexes(bool force) {
     if (!force && !definitionsChanged_) return false;
-    constexpr size_t size = kIndexDefinitionSlots * TIndexDefinition::ImageSize;
+    constexpr size_t size = kDefinitionBytes;
     std::vector<uint8_t> bytes(size);
     for (size_t i = 0; i < definitions_.size(); ++i)
         definitions_[i].WriteTo(bytes.data() + i * TIndexDefinition::ImageSize);

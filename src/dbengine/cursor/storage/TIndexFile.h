@@ -80,7 +80,11 @@ class TIndexFile : public TAuxiliaryTableFile {
     bool CheckPageNumber(int32_t number) const;
 
   private:
+    static constexpr size_t kDefinitionBytes = kIndexDefinitionSlots * TIndexDefinition::ImageSize;
+
     void SetIndexCount(uint8_t count);
+    // Takes the definition slots from their image as read (deciphered here).
+    void TakeIndexes(uint8_t* bytes);
 
     std::array<TIndexDefinition, kIndexDefinitionSlots> definitions_{};
     bool definitionsChanged_ = false;
