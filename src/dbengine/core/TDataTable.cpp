@@ -129,7 +129,7 @@ void TDataTable::OpenTable(bool internal, bool checkHeaders) {
                 const uint64_t counter = ChangeCounterNow();
                 const bool recovered = FinishInterruptedFlush();
                 if (recovered) files_->ReadIndexes();
-                ReadHeaders();
+                ReadHeadersAgain(recovered);
                 if (checkHeaders) CheckHeaders();
                 // The first change detection after the open need not look
                 // at the files again while nobody wrote since.
@@ -512,6 +512,18 @@ void TDataTable::FlushOSBuffers() {
 
 void TDataTable::ReadHeaders() {
     DataFile().ReadHeader();
+    IndexFile().ReadHeader();
+    if (HasBlobFields()) BlobFile().ReadHeader();
+}
+
+// Every shared writer writes the data file's header last, with a new update
+// stamp, after any change to the other headers, and nobody works on the files
+// exclusively while the open holds them shared: while the stamp read at the
+// open stands under the read lock, the other headers read then stand too.
+void TDataTable::ReadHeadersAgain(bool recovered) {
+    const int32_t stamp = DataFile().GetLastUpdateStamp();
+    DataFile().ReadHeader();
+    if (!recovered && DataFile().GetLastUpdateStamp() == stamp) return;
     IndexFile().ReadHeader();
     if (HasBlobFields()) BlobFile().ReadHeader();
 }

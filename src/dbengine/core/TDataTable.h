@@ -135,6 +135,9 @@ class TDataTable : public TTableFileServices {
     void FreeBuffers(bool adjustBuffers, bool rereadHeaders, bool rereadIndexes);
     void FlushOSBuffers();
     void ReadHeaders();
+    // Under the read lock after the open: the data header, and the others
+    // when it moved or a cut flush was finished.
+    void ReadHeadersAgain(bool recovered);
     void CheckHeaders();
     void RepairHeaders(TCursorFileServices* cursor, const THeaderFaultLog& faultLog, bool flag,
                        bool& dataRepaired, bool& indexRepaired, bool& blobRepaired);

@@ -258,6 +258,100 @@ TEST_F(MultiProcess, TheFirstLockAfterAnOpenFindsWhatAnotherProcessWroteSince) {
 }
 
 // The shared-counter workload at a size for the test suite; the benchmark
+// Whether another process holds a shared or exclusive open of the file (the
+// caller has none of its own).
+bool OpenedElsewhere(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = INT64_MAX;
+    probe.l_len = 1;
+    const bool held = fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    close(fd);
+    return held;
+}
+
+// The 32-bit value at offset in a table file's header, as it is on disk.
+int32_t HeaderValue(const std::string& path, int32_t offset) {
+    uint8_t bytes[4] = {};
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(offset);
+    in.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+    return ReadInt32LE(bytes);
+}
+
+// A table's open reads its headers, then reads them again under the read
+// lock. What another process writes in between, while the open waits for
+// that lock, is what the open ends up with: the headers of each file are the
+// ones a table opened after the write reads.
+TEST_F(MultiProcess, AnOpenWaitingForTheReadLockEndsWithTheHeadersWrittenMeanwhile) {
+    struct Case {
+        const char* what;
+        std::function<void(TDataTable&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"writes nothing", [](TDataTable&) {}},
+        {"appends a row", [](TDataTable& t) { AppendRow(t, 9); }},
+        {"writes the index header",
+         [](TDataTable& t) {
+             t.WriteLockTable();
+             t.IndexFile().UpdateHeaderStamp();
+             t.FlushBuffers(false, false, true, false, false);
+             t.WriteUnlockTable();
+         }},
+    };
+    for (size_t n = 0; n < cases.size(); ++n) {
+        const Case& c = cases[n];
+        SCOPED_TRACE(c.what);
+        const std::string name = "kassa" + std::to_string(n);
+        {
+            Database db(dir_.Path());
+            CreateTable(*db.directory, name);
+            TDataTable* table =
+                db.directory->OpenDataTable(name, "", false, false, false, false, false, true);
+            AppendRow(*table, 7);
+            db.directory->CloseDataTable(table, false, false, false, false);
+        }
+        unlink(dir_.File("qdb.lck").c_str());
+        Channel channel;
+        const pid_t child = StartChild([&] {
+            channel.BecomeChild();
+            Database db(dir_.Path());
+            // The table's write lock, without the table open here, so that
+            // the parent's open is the only one of its files.
+            TDataTableLocks& slot = db.directory->LockFile()->AddDataTable(name);
+            slot.WriteLock(true);
+            channel.TellParent('l');
+            // The index file is the last the open takes before the read lock.
+            const std::string index = dir_.File(name + ".idx");
+            for (int i = 0; i < 5000 && !OpenedElsewhere(index); ++i) usleep(1000);
+            usleep(50000);
+            TDataTable* table =
+                db.directory->OpenDataTable(name, "", false, false, false, false, false, true);
+            c.change(*table);
+            slot.WriteUnlock(true);
+            db.directory->CloseDataTable(table, false, false, false, false);
+            channel.TellParent('w');
+            channel.FromParent();
+            return 0;
+        });
+        channel.BecomeParent();
+        ASSERT_EQ(channel.FromChild(), 'l');
+        Database db(dir_.Path());
+        db.engine.TableReadLockRetryCount = 10000;
+        TDataTable* table = db.directory->OpenDataTable(name, "", false, false, false, false, false, true);
+        ASSERT_EQ(channel.FromChild(), 'w');
+        EXPECT_EQ(table->DataFile().GetLastUpdateStamp(), HeaderValue(dir_.File(name + ".dat"), 0));
+        EXPECT_EQ(table->IndexFile().GetLastUpdateStamp(), HeaderValue(dir_.File(name + ".idx"), 0));
+        EXPECT_EQ(table->GetPhysicalRecordsUsed(), HeaderValue(dir_.File(name + ".dat"), kBlocksUsedOffset));
+        channel.TellChild('q');
+        EXPECT_EQ(WaitChild(child), 0);
+        db.directory->CloseDataTable(table, false, false, false, false);
+    }
+}
+
 // runs 8 processes of 1,000 rows.
 TEST_F(MultiProcess, ProcessesAppendingAndCountingLoseNothing) {
     constexpr int kProcesses = 4;

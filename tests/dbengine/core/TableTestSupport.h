@@ -54,6 +54,11 @@ class FakeTableFile : public TBufferedFile {
     int32_t GetLastUpdateStamp() override { return counter; }
     uint8_t GetMRUBuffers() override { return 4; }
     uint8_t GetBufferExpand() override { return 16; }
+    // As the cursor layer's files do, an open reads the header.
+    void OpenFile() override {
+        TBufferedFile::OpenFile();
+        ReadHeader();
+    }
     void ReadHeader() override {
         uint8_t header[kHeaderSize] = {};
         ReadHeaderBytes(header);
