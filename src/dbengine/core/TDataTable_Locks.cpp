@@ -219,6 +219,8 @@ void TDataTable::UnlockRecord(int32_t recordID) {
 }
 
 void TDataTable::UnlockRecordsOf(TRecordsBitmap& bitmap) {
+    // Nearly always empty: the walk would read every word to learn that.
+    if (bitmap.GetTotalBitsSet() == 0) return;
     bool failed = false;
     for (int32_t n = 0; bitmap.GetNextBitsSet(n, 1);) {
         if (!GetIsRemote() && !TryRecordLock(n, false)) failed = true;
