@@ -37,6 +37,11 @@ constexpr const char* kVersionNames[kTableVersionCount] = {"1.00", "1.02", "1.04
 
 }  // namespace
 
+const TMD5Digest& DefaultSignatureDigest() {
+    static const TMD5Digest digest = MD5String(kDefaultEngineSignature);
+    return digest;
+}
+
 TDataEngine::TDataEngine() {
     SetSignature(kDefaultEngineSignature);
 }

@@ -23,6 +23,8 @@
 namespace qdb {
 
 constexpr const char* kDefaultEngineSignature = "BJJYFP_WQV";
+// Its digest, which every engine and every peer accepts besides its own.
+const TMD5Digest& DefaultSignatureDigest();
 constexpr const char* kDefaultLockFileName = "qdb.lck";
 
 // --- File registry (TFileRegistry.h) ---------------------------------------------

@@ -36,11 +36,6 @@ std::string WireText(const std::string& utf8) {
 
 }  // namespace
 
-const TMD5Digest& DefaultSignatureDigest() {
-    static const TMD5Digest digest = MD5String(kDefaultEngineSignature);
-    return digest;
-}
-
 struct TWireCodec::CipherContext {
     struct FreeState {
         void operator()(void* p) const noexcept { std::free(p); }

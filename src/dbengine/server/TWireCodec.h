@@ -215,7 +215,4 @@ class TWireCodec {
     size_t itemsEnd_ = 0;
 };
 
-// The digest of the default engine signature, which every peer accepts.
-const TMD5Digest& DefaultSignatureDigest();
-
 }  // namespace qdb

@@ -19,7 +19,7 @@ void TAuxiliaryTableFile::Raise(uint16_t code) {
 }
 
 uint16_t TAuxiliaryTableFile::CheckHeaderImage(const TTableFileHeader& header) const {
-    return CheckFileFrame(header, Engine().SignatureDigest, MD5String(kDefaultEngineSignature));
+    return CheckFileFrame(header, Engine().SignatureDigest, DefaultSignatureDigest());
 }
 
 void TAuxiliaryTableFile::OpenFile() {
@@ -42,7 +42,7 @@ int32_t TAuxiliaryTableFile::OpenFileReading(std::span<uint8_t> start) {
     } else {
         ReadHeader();
     }
-    if (uint16_t code = CheckFileFrame(header_, Engine().SignatureDigest, MD5String(kDefaultEngineSignature),
+    if (uint16_t code = CheckFileFrame(header_, Engine().SignatureDigest, DefaultSignatureDigest(),
                                        CheckFreePointerAtOpen))
         Raise(code);
     InitializeBuffers();

@@ -59,8 +59,8 @@ void TDataFile::OpenFile() {
     header_.Clear();
     fields_.clear();
     ReadHeader();
-    const TMD5Digest defaultDigest = MD5String(kDefaultEngineSignature);
-    if (uint16_t code = CheckDataHeader(header_, Engine().SignatureDigest, defaultDigest, CheckFreePointerAtOpen))
+    if (uint16_t code = CheckDataHeader(header_, Engine().SignatureDigest, DefaultSignatureDigest(),
+                                        CheckFreePointerAtOpen))
         Raise(code);
     if (GetEncrypted()) owner_.VerifyDigest(header_.PasswordDigest());
     ReadFields();
@@ -135,15 +135,15 @@ bool TDataFile::CheckForChanges() {
     // What the header promises must still hold before anything reads by it.
     if (fresh.FieldCount() != header_.FieldCount() || fresh.RecordSize() != header_.RecordSize())
         Raise(QDB_HEADERCORRUPT);
-    static const TMD5Digest defaultDigest = MD5String(kDefaultEngineSignature);
-    if (CheckDataHeader(fresh, Engine().SignatureDigest, defaultDigest) != 0) Raise(QDB_HEADERCORRUPT);
+    if (CheckDataHeader(fresh, Engine().SignatureDigest, DefaultSignatureDigest()) != 0)
+        Raise(QDB_HEADERCORRUPT);
     header_ = fresh;
     return header_.UpdateStamp() != before;
 }
 
 void TDataFile::CheckHeader() {
-    const TMD5Digest defaultDigest = MD5String(kDefaultEngineSignature);
-    if (uint16_t code = CheckDataHeader(header_, Engine().SignatureDigest, defaultDigest)) Raise(code);
+    if (uint16_t code = CheckDataHeader(header_, Engine().SignatureDigest, DefaultSignatureDigest()))
+        Raise(code);
     if (fields_.size() != GetFieldCount() || CalculateRecordSize(fields_) > GetRecordSize())
         Raise(QDB_HEADERCORRUPT);
 }
