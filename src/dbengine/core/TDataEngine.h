@@ -256,6 +256,9 @@ class TDataEngine : public TErrorReporter, public TCustomFunctionHost {
     std::string ConvertIDToLocaleConstant(int32_t localeID) const;
     // The map of "ANSI Standard" for an id not in the list.
     const uint8_t* GetLocaleCharMap(int32_t localeID);
+    // LastCharOf the id's GetLocaleCharMap, found once: for a listed locale,
+    // and before the list is filled; -1 for an id not in a filled list.
+    int32_t GetLocaleLastChar(int32_t localeID);
     void GetLocaleNames(std::vector<TLocaleNameEntry>& names) const;
     // Copy between the record and the process-wide format settings; callers hold
     // LockLocaleSettings from saving the settings until restoring them.

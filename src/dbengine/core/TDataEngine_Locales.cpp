@@ -1,5 +1,7 @@
 // The engine's locale list, character maps and format settings.
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/util/OSLayer.h"
@@ -55,6 +57,20 @@ const uint8_t* TDataEngine::GetLocaleCharMap(int32_t localeID) {
         return map;
     }();
     return identity.data();
+}
+
+int32_t TDataEngine::GetLocaleLastChar(int32_t localeID) {
+    for (const auto& locale : Locales)
+        if (locale->LocaleID == localeID) return locale->GetLastChar();
+    if (!Locales.empty()) return -1;
+    // Before the list is filled every id takes the one map of ANSI Standard:
+    // the answer is the id's collation's alone, the same in every engine.
+    static std::mutex mutex;
+    static std::unordered_map<int32_t, uint8_t> found;
+    std::lock_guard lock(mutex);
+    const auto [at, added] = found.try_emplace(localeID, 0);
+    if (added) at->second = LastCharOf(GetLocaleCharMap(localeID), uint32_t(localeID));
+    return at->second;
 }
 
 void TDataEngine::GetLocaleNames(std::vector<TLocaleNameEntry>& names) const {

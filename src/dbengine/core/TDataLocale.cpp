@@ -83,6 +83,20 @@ const uint8_t* TDataLocale::GetCharMap() {
     return CharMap.data();
 }
 
+uint8_t TDataLocale::GetLastChar() {
+    std::call_once(lastCharOnce_, [this] { lastChar_ = LastCharOf(GetCharMap(), uint32_t(LocaleID)); });
+    return lastChar_;
+}
+
+// The map is sorted without regard to accents; keys compare with them, so the
+// top character is the one the full collation puts last.
+uint8_t LastCharOf(const uint8_t* map, uint32_t locale) {
+    uint8_t top = map[kCharMapSize - 1];
+    for (size_t n = 1; n < kCharMapSize; ++n)
+        if (OSCompareChar(locale, char(map[n]), char(top)) > 0) top = map[n];
+    return top;
+}
+
 int CompareLocales(const TDataLocale& a, const TDataLocale& b) {
     return CollateWin1252(NameCollator(), a.LocaleName, b.LocaleName);
 }

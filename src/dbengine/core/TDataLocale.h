@@ -45,6 +45,9 @@ class TDataLocale {
     // the lowest and 255 the highest. Characters the locale compares as equal
     // keep their code order. Built once, on the first call from any thread.
     const uint8_t* GetCharMap();
+    // The character the full collation, accents included, puts last. Found
+    // once, on the first call from any thread.
+    uint8_t GetLastChar();
 
     TDataEngine* Engine;
     int32_t LocaleID;
@@ -55,7 +58,13 @@ class TDataLocale {
 
   private:
     std::once_flag charMapOnce_;
+    std::once_flag lastCharOnce_;
+    uint8_t lastChar_ = 0xFF;
 };
+
+// The character of a map that the full collation of locale, accents included,
+// puts last.
+uint8_t LastCharOf(const uint8_t* map, uint32_t locale);
 
 // -1, 0 or 1: the two locales' names in a case-sensitive, locale-aware order.
 int CompareLocales(const TDataLocale& a, const TDataLocale& b);

@@ -103,14 +103,13 @@ const uint8_t* TConstantKeyRange::CharMap() {
 }
 
 // The map is sorted without regard to accents; keys compare with them, so the
-// top character is the one the full collation puts last.
+// top character is the one the full collation puts last. A listed locale
+// knows it; the map another one borrows is looked through here.
 uint8_t TConstantKeyRange::LastChar() {
     const uint32_t locale = cursor_.localeID_;
     if (lastCharLocale_ == int64_t(locale)) return lastChar_;
-    const uint8_t* map = CharMap();
-    uint8_t top = map[kCharMapSize - 1];
-    for (size_t n = 1; n < kCharMapSize; ++n)
-        if (OSCompareChar(locale, char(map[n]), char(top)) > 0) top = map[n];
+    const int32_t known = cursor_.Engine().GetLocaleLastChar(int32_t(locale));
+    const uint8_t top = known >= 0 ? uint8_t(known) : LastCharOf(CharMap(), locale);
     lastChar_ = top;
     lastCharLocale_ = int64_t(locale);
     return top;

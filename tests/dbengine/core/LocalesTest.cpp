@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dbengine/core/TDataEngine.h"
+#include "dbengine/util/OSLayer.h"
 #include "platform/vcl/SysUtils.h"
 
 namespace qdb {
@@ -122,6 +123,33 @@ TEST_F(Locales, CharMapIsBuiltOnceAndShared) {
     for (const uint8_t* map : seen) EXPECT_EQ(map, locale.CharMap.data());
     EXPECT_TRUE(
         std::equal(locale.CharMap.begin(), locale.CharMap.end(), engine.GetLocaleCharMap(kLocalesFinnish)));
+}
+
+// The last character an engine keeps for a locale is the one a look through
+// the locale's map with the full collation finds, and no character sorts
+// after it: for every listed locale, and for any id before the list is
+// filled (all take the map of ANSI Standard then). An id not in a filled
+// list has none kept.
+TEST_F(Locales, LastCharIsTheTopOfTheFullCollationOfTheLocalesMap) {
+    auto check = [](TDataEngine& e, int32_t id) {
+        SCOPED_TRACE(id);
+        const uint8_t* map = e.GetLocaleCharMap(id);
+        uint8_t top = map[kCharMapSize - 1];
+        for (size_t n = 1; n < kCharMapSize; ++n)
+            if (OSCompareChar(uint32_t(id), char(map[n]), char(top)) > 0) top = map[n];
+        EXPECT_EQ(e.GetLocaleLastChar(id), top);
+        for (size_t n = 0; n < kCharMapSize; ++n)
+            ASSERT_LE(OSCompareChar(uint32_t(id), char(n), char(top)), 0) << n;
+    };
+    ASSERT_FALSE(engine.Locales.empty());
+    for (const auto& locale : engine.Locales) check(engine, locale->LocaleID);
+    EXPECT_EQ(engine.GetLocaleLastChar(kUnknownLocale), -1);
+    TDataEngine unlisted;
+    ASSERT_TRUE(unlisted.Locales.empty());
+    for (int32_t id : {0, kLocalesFinnish, kGermanPhoneBook, kUnknownLocale}) {
+        check(unlisted, id);
+        check(unlisted, id);
+    }
 }
 
 TEST_F(Locales, GetLocaleNamesClearsAndKeepsListOrderWithIds) {
