@@ -9,7 +9,6 @@
 namespace qdb {
 
 TBaseFile::TBaseFile(TDataEngine& engine) : engine_(engine) {
-    locks_.reserve(kInitialLockListRoom);
     handles_.reserve(kInitialHandleListRoom);
 }
 
@@ -153,7 +152,9 @@ bool TBaseFile::CanLock(int64_t offset, int64_t length, int32_t& index) const {
 void TBaseFile::InsertLock(int32_t index, int64_t offset, int64_t length, int32_t owner) {
     // Growing by half keeps a transaction that locks every record it writes linear.
     if (locks_.size() == locks_.capacity())
-        locks_.reserve(std::max(locks_.capacity() + kLockListGrowth, locks_.capacity() * 3 / 2));
+        locks_.reserve(locks_.empty()
+                           ? kInitialLockListRoom
+                           : std::max(locks_.capacity() + kLockListGrowth, locks_.capacity() * 3 / 2));
     locks_.insert(locks_.begin() + index, TLockRecord{offset, offset + length - 1, length, owner});
 }
 

@@ -29,8 +29,11 @@ constexpr uint16_t kSeekFromCurrent = 1;
 // back from the end.
 constexpr uint16_t kSeekFromEnd = 2;
 
-// Starting room of the lists and the step by which the lock list grows.
-constexpr size_t kInitialLockListRoom = 8192;
+// Starting room of the lists and the step by which the lock list grows. The
+// lock list gets its room with its first lock: a table's files opened for one
+// statement take one lock or none, and room for thousands at every open made
+// the heap grow and shrink again at every statement.
+constexpr size_t kInitialLockListRoom = 64;
 constexpr size_t kLockListGrowth = 1024;
 constexpr size_t kInitialHandleListRoom = 64;
 

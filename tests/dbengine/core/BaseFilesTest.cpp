@@ -171,6 +171,22 @@ TEST_F(MemoryFileTest, LocksRefuseOverlapsAndUnlockByStart) {
     EXPECT_EQ(starts, (std::vector<int64_t>{90, 100, 110, 0x100000000LL}));
 }
 
+// The lock list starts small and grows as locks come: thousands taken out of
+// order, past its first room and through several growths, stay in order,
+// each refusing an overlap, and are given back one by one.
+TEST_F(MemoryFileTest, ThousandsOfLocksTakenOutOfOrderStayInOrderThroughTheListsGrowth) {
+    constexpr int64_t kCount = 5000;
+    for (int64_t i = 0; i < kCount; ++i) ASSERT_TRUE(file.Lock((i * 7919 % kCount) * 2, 1)) << i;
+    for (int64_t n : {int64_t(0), int64_t(63), int64_t(64), int64_t(1100), kCount - 1})
+        EXPECT_FALSE(file.Lock(n * 2, 2)) << n;
+    ASSERT_EQ(file.Locks().size(), size_t(kCount));
+    for (size_t k = 0; k < file.Locks().size(); ++k) ASSERT_EQ(file.Locks()[k].Start, int64_t(k) * 2) << k;
+    for (int64_t n = 0; n < kCount; n += 2) ASSERT_TRUE(file.Unlock(n * 2, 1)) << n;
+    ASSERT_EQ(file.Locks().size(), size_t(kCount / 2));
+    for (size_t k = 0; k < file.Locks().size(); ++k)
+        ASSERT_EQ(file.Locks()[k].Start, (int64_t(k) * 2 + 1) * 2) << k;
+}
+
 TEST_F(MemoryFileTest, OnlyTheOwnerReleasesItsLockAndClosingReleasesThem) {
     int32_t a = file.CreateNew();
     int32_t b = file.Open();
