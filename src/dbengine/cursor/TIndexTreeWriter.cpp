@@ -324,6 +324,13 @@ void TIndexTreeWriter::InsertIndexKey(TPage* page, const uint8_t* key, int32_t n
     int32_t position = counter;
     const bool atEnd = position >= page->GetNumberOfKeys();
     const uint64_t before = page->ChangeCount();
+    // A new last entry that fits moves no entry and changes no other's counts.
+    if (atEnd && page->AppendEntry(key, number, lowerCount)) {
+        counter = page->GetNumberOfKeys();
+        if (counter == 1) UpdateUpperIndexKeys(page, page->GetKey(counter));
+        page->NoteEntryAppended(before);
+        return;
+    }
     page->InsertEntry(key, number, lowerCount, position);
     counter = position;
     page->CalculateCompressedSize(position, true);

@@ -100,6 +100,57 @@ TEST_F(IndexTree, EveryCompressionAndOrderKeepsTheTreeSound) {
     }
 }
 
+// Keys in ascending order go onto the end of each page they reach, leaves
+// and branches alike, and splits hand the end on to a new page; one key below
+// the end now and then goes in between. Every compression, unique and with
+// runs of equal texts that only the record suffix orders.
+TEST_F(IndexTree, AscendingKeysOnEveryPagesEndKeepTheTreeSound) {
+    struct Case {
+        TIndexCompression compression;
+        int32_t pageSize;
+        bool unique;
+    };
+    int table = 0;
+    for (const Case& c :
+         {Case{icNone, 512, true}, Case{icDuplicateByte, 512, false}, Case{icTrailingByte, 1024, true},
+          Case{icFull, 512, false}, Case{icFull, 4096, true}}) {
+        SCOPED_TRACE(std::to_string(c.compression) + "/" + std::to_string(c.pageSize));
+        cursor_.reset();
+        const std::string name = "nouseva" + std::to_string(++table);
+        const std::vector<TFieldDefinition> fields = {Field(1, "AVAIN", NativeType::String, 20)};
+        CreateIndexedTable(directory_, name, fields,
+                           {TIndexDefinition{}, MakeIndex(fields, "Avain", {1}, c.unique, c.compression)},
+                           c.pageSize);
+        cursor_ = Open(name, true);
+        cursor_->InternalSetIndexPos(1);
+        std::vector<Key> keys;
+        for (int32_t i = 0; i < 3000; ++i) {
+            // Equal texts in threes where the index is not unique; padded so that text order is number order.
+            const int32_t value = c.unique ? i : i / 3;
+            keys.push_back(KeyOf("k" + std::to_string(100000 + value), i + 1));
+        }
+        std::vector<size_t> order;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            // Every 97th key waits and goes in below the end later.
+            if (i % 97 == 13) continue;
+            order.push_back(i);
+            if (i % 97 == 50) order.push_back(i - 37);
+        }
+        for (size_t i : order) cursor_->TreeWriter().AddIndexKey(keys[i].data(), int32_t(i + 1));
+        SetCount(int32_t(order.size()));
+        const TreeReport report = Verify();
+        ASSERT_EQ(report.Error, "");
+        EXPECT_EQ(report.Keys, int32_t(order.size()));
+        EXPECT_GE(report.Levels, 2);
+        std::sort(order.begin(), order.end());
+        for (int32_t n : {1, 2, 777, int32_t(order.size()) - 1, int32_t(order.size())}) {
+            ASSERT_TRUE(cursor_->SetToRecordNumber(n)) << n;
+            EXPECT_EQ(std::memcmp(cursor_->GetKey(), keys[order[size_t(n - 1)]].data(), keys[0].size()), 0)
+                << n;
+        }
+    }
+}
+
 TEST_F(IndexTree, WithoutKeyStatisticsBranchesCarryNoCountsAndNavigationStillWorks) {
     const std::vector<TFieldDefinition> fields = {Field(1, "AVAIN", NativeType::String, 20)};
     TIndexDefinition index = MakeIndex(fields, "Avain", {1}, true, icFull);
