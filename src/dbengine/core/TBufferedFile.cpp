@@ -25,6 +25,10 @@ bool UsesStrictChangeDetection(TCursorFileServices& cursor) {
 
 namespace {
 constexpr uint32_t kFirstSlotBits = 4;
+// Places of the hash table per cached buffer at least. Half full, probe runs
+// stay short, and a transaction that caches every slot it appends grows and
+// clears half the table memory that a quarter-full one would.
+constexpr size_t kSlotsPerBuffer = 2;
 // Bytes of write buffer kept between flushes.
 constexpr int32_t kKeptWriteBufferSize = 65536;
 }  // namespace
@@ -105,7 +109,7 @@ bool TBufferedFile::InCache(int32_t first, int32_t last) const {
     return true;
 }
 
-// Linear probing, kept at most a quarter full so that probe runs stay short.
+// Linear probing, kept at most half full (kSlotsPerBuffer).
 void TBufferedFile::HashInsert(TBuffer* buffer) {
     RoomForOneMore();
     const size_t i = FindSlot(buffer->number_);
@@ -125,7 +129,7 @@ void TBufferedFile::Reenter(const TSlots& old) {
 }
 
 void TBufferedFile::RoomForOneMore() {
-    if (size_t(count_ + 1) * 4 <= slots_.size()) return;
+    if (size_t(count_ + 1) * kSlotsPerBuffer <= slots_.size()) return;
     TSlots old(slots_.size() * 2);
     old.swap(slots_);
     --slotShift_;
@@ -195,7 +199,7 @@ void TBufferedFile::HashClear() {
 
 size_t TBufferedFile::WantedSlots() const {
     size_t wanted = size_t(1) << kFirstSlotBits;
-    while (wanted < size_t(std::max(count_, capacity_)) * 4) wanted *= 2;
+    while (wanted < size_t(std::max(count_, capacity_)) * kSlotsPerBuffer) wanted *= 2;
     return wanted;
 }
 

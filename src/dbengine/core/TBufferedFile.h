@@ -222,7 +222,7 @@ class TBufferedFile : public TEngineFile {
         return (size_t((run * 0x9E3779B1u) >> (slotShift_ + 2)) << 2) | (uint32_t(number) & 3u);
     }
     void HashInsert(TBuffer* buffer);
-    // Doubles the table when one more entry would fill it past a quarter.
+    // Doubles the table when one more entry would fill it past half.
     void RoomForOneMore();
     // Enters the entries of a table's old places into the new ones.
     void Reenter(const TSlots& old);
