@@ -104,9 +104,28 @@ void TPage::SetRightNumber(int32_t number) {
 
 // --- Entries -------------------------------------------------------------------------------
 
+// Doubling, but no further than about what the page's block holds (one
+// entry more makes it split): a leaf filled key by key otherwise ends up
+// holding twice its size in memory, fresh memory for every page a long
+// transaction fills. A compressed leaf is judged by its packed size so far,
+// with an eighth to spare; past that estimate growth doubles again.
+void TPage::ReserveForOneMore() {
+    const size_t width = size_t(EntrySize());
+    const size_t needed = entries_.size() + width;
+    if (needed <= entries_.capacity()) return;
+    size_t keys = size_t(GetMaximumKeys()) + 1;
+    if (IsLeaf() && compression_ != icNone && compressedSize_ > 0)
+        keys = size_t(numberOfKeys_) * size_t(BufferSize()) / size_t(compressedSize_) + 1;
+    const size_t bound = (keys + keys / 8 + 1) * width;
+    size_t wanted = std::max(needed, 2 * entries_.size());
+    if (bound >= needed) wanted = std::min(wanted, bound);
+    entries_.reserve(wanted);
+}
+
 void TPage::InsertKey(const uint8_t* key, int32_t& p) {
     p = std::clamp(p, 0, int32_t(numberOfKeys_));
     const size_t width = size_t(EntrySize());
+    ReserveForOneMore();
     entries_.insert(entries_.begin() + ptrdiff_t(size_t(p) * width), width, 0);
     ++numberOfKeys_;
     ++p;
@@ -140,6 +159,7 @@ bool TPage::AppendEntry(const uint8_t* key, int32_t number, int32_t lowerCount) 
         if (compressedSize_ + size > BufferSize()) return false;
     }
     // The new entry's bytes start as zeros, as an inserted one's do.
+    ReserveForOneMore();
     entries_.resize(at + width);
     uint8_t* entry = entries_.data() + at;
     std::memcpy(entry, key, keySize_);

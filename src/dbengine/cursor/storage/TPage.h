@@ -185,6 +185,8 @@ class TPage : public TBuffer {
 
   private:
     void TakeDefinition(uint8_t kind);
+    // Capacity for one more entry.
+    void ReserveForOneMore();
     // The bytes an unpacked entry takes in the page's block.
     int32_t StoredEntryWidth() const {
         return std::max(IsBranch() && !noKeyStatistics_ ? keySize_ + 8 : keySize_ + 4, 1);
