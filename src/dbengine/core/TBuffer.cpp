@@ -22,7 +22,6 @@ TBuffer::TBuffer(TBufferedFile& file, TBytesBehind bytes) : file_(file) {
     data_ = bytes.bytes;
     allocated_ = size_ = bytes.size;
     bytesBehind_ = true;
-    std::memset(data_, 0, size_t(size_));
 }
 
 // The header holds 1 when the allocation is a block of a TBufferMemory, 2

@@ -27,8 +27,9 @@ class TBuffer {
   public:
     // size := the owner's GetBufferSize.
     explicit TBuffer(TBufferedFile& file);
-    // The same with bytes.size zeroed bytes at bytes.bytes, which the
-    // buffer does not free (MakeWithBytesBehind).
+    // The same with bytes.size bytes at bytes.bytes, which the buffer does
+    // not free (MakeWithBytesBehind). They are left as the allocation had
+    // them: the cache initializes every buffer it makes before use.
     TBuffer(TBufferedFile& file, TBytesBehind bytes);
     virtual ~TBuffer();
     TBuffer(const TBuffer&) = delete;
