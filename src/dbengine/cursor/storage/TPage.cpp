@@ -107,8 +107,10 @@ void TPage::SetRightNumber(int32_t number) {
 // Doubling, but no further than about what the page's block holds (one
 // entry more makes it split): a leaf filled key by key otherwise ends up
 // holding twice its size in memory, fresh memory for every page a long
-// transaction fills. A compressed leaf is judged by its packed size so far,
-// with an eighth to spare; past that estimate growth doubles again.
+// transaction fills. A page a quarter full or more, as a split leaves both
+// halves, goes to that size at once. A compressed leaf is judged by its
+// packed size so far, with an eighth to spare; past that estimate growth
+// doubles again.
 void TPage::ReserveForOneMore() {
     const size_t width = size_t(EntrySize());
     const size_t needed = entries_.size() + width;
@@ -118,7 +120,7 @@ void TPage::ReserveForOneMore() {
         keys = size_t(numberOfKeys_) * size_t(BufferSize()) / size_t(compressedSize_) + 1;
     const size_t bound = (keys + keys / 8 + 1) * width;
     size_t wanted = std::max(needed, 2 * entries_.size());
-    if (bound >= needed) wanted = std::min(wanted, bound);
+    if (bound >= needed) wanted = entries_.size() * 4 >= bound ? bound : std::min(wanted, bound);
     entries_.reserve(wanted);
 }
 
