@@ -18,16 +18,30 @@ namespace {
 
 using Key = std::vector<uint8_t>;
 
+// Every compression on pages of two sizes, unique and not.
+struct TreeCase {
+    TIndexCompression compression;
+    int32_t pageSize;
+    bool unique;
+};
+const TreeCase kTreeCases[] = {{icNone, 512, true},
+                               {icDuplicateByte, 512, false},
+                               {icTrailingByte, 1024, true},
+                               {icFull, 512, false},
+                               {icFull, 4096, true}};
+
 // Keys straight into one index of a table, without records: the tree alone.
 // The data file's record count is set by hand so that navigation sees the set.
 class IndexTree : public ::testing::Test, protected IndexFixture {
   protected:
-    void Make(TIndexCompression compression, int32_t pageSize, bool unique = true) {
+    void Make(TIndexCompression compression, int32_t pageSize, bool unique = true,
+              const std::string& name = "puu") {
+        cursor_.reset();
         const std::vector<TFieldDefinition> fields = {Field(1, "AVAIN", NativeType::String, 20)};
-        CreateIndexedTable(directory_, "puu", fields,
+        CreateIndexedTable(directory_, name, fields,
                            {TIndexDefinition{}, MakeIndex(fields, "Avain", {1}, unique, compression)},
                            pageSize);
-        cursor_ = Open("puu", true);
+        cursor_ = Open(name, true);
         cursor_->InternalSetIndexPos(1);
     }
     Key KeyOf(const std::string& text, int32_t recordID) {
@@ -54,24 +68,10 @@ TEST(IndexTreeSized, RandomKeysInSmallCompressedPagesFillEmptyAndRefill) {
 // ascending, descending and random order and removing in another keeps a
 // sound tree whose counts give exact record numbers.
 TEST_F(IndexTree, EveryCompressionAndOrderKeepsTheTreeSound) {
-    struct Case {
-        TIndexCompression compression;
-        int32_t pageSize;
-        bool unique;
-    };
     int table = 0;
-    for (const Case& c :
-         {Case{icNone, 512, true}, Case{icDuplicateByte, 512, false}, Case{icTrailingByte, 1024, true},
-          Case{icFull, 512, false}, Case{icFull, 4096, true}}) {
+    for (const TreeCase& c : kTreeCases) {
         SCOPED_TRACE(std::to_string(c.compression) + "/" + std::to_string(c.pageSize));
-        cursor_.reset();
-        const std::string name = "puu" + std::to_string(++table);
-        const std::vector<TFieldDefinition> fields = {Field(1, "AVAIN", NativeType::String, 20)};
-        CreateIndexedTable(directory_, name, fields,
-                           {TIndexDefinition{}, MakeIndex(fields, "Avain", {1}, c.unique, c.compression)},
-                           c.pageSize);
-        cursor_ = Open(name, true);
-        cursor_->InternalSetIndexPos(1);
+        Make(c.compression, c.pageSize, c.unique, "puu" + std::to_string(++table));
         std::vector<Key> keys;
         for (int32_t i = 0; i < 3000; ++i)
             keys.push_back(KeyOf("k" + std::to_string(i * 7919 % 3000), i + 1));
@@ -105,24 +105,10 @@ TEST_F(IndexTree, EveryCompressionAndOrderKeepsTheTreeSound) {
 // the end now and then goes in between. Every compression, unique and with
 // runs of equal texts that only the record suffix orders.
 TEST_F(IndexTree, AscendingKeysOnEveryPagesEndKeepTheTreeSound) {
-    struct Case {
-        TIndexCompression compression;
-        int32_t pageSize;
-        bool unique;
-    };
     int table = 0;
-    for (const Case& c :
-         {Case{icNone, 512, true}, Case{icDuplicateByte, 512, false}, Case{icTrailingByte, 1024, true},
-          Case{icFull, 512, false}, Case{icFull, 4096, true}}) {
+    for (const TreeCase& c : kTreeCases) {
         SCOPED_TRACE(std::to_string(c.compression) + "/" + std::to_string(c.pageSize));
-        cursor_.reset();
-        const std::string name = "nouseva" + std::to_string(++table);
-        const std::vector<TFieldDefinition> fields = {Field(1, "AVAIN", NativeType::String, 20)};
-        CreateIndexedTable(directory_, name, fields,
-                           {TIndexDefinition{}, MakeIndex(fields, "Avain", {1}, c.unique, c.compression)},
-                           c.pageSize);
-        cursor_ = Open(name, true);
-        cursor_->InternalSetIndexPos(1);
+        Make(c.compression, c.pageSize, c.unique, "nouseva" + std::to_string(++table));
         std::vector<Key> keys;
         for (int32_t i = 0; i < 3000; ++i) {
             // Equal texts in threes where the index is not unique; padded so that text order is number order.
