@@ -607,7 +607,7 @@ void TQDBDataSet::SetFieldData(TField* field, const void* buffer) {
                 const auto* utf8 = static_cast<const char*>(buffer);
                 const size_t length = std::strlen(utf8);
                 // Plain ASCII is already Windows-1252; scanning is cheaper than converting.
-                if (std::all_of(utf8, utf8 + length, [](char c) { return uint8_t(c) < 0x80; })) {
+                if (IsAscii(std::string_view(utf8, length))) {
                     handle_->InternalPutField(*def, record, utf8, false, false);
                 } else {
                     const std::string text = Utf8ToWin1252(std::string_view(utf8, length));

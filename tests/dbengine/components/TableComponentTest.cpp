@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "ComponentTestSupport.h"
+#include "dbengine/cursor/TCursorFields.h"
+#include "dbengine/error/Win1252.h"
 #include "platform/vcl/TDataSource.h"
 
 namespace qdb::componenttest {
@@ -60,6 +62,59 @@ TEST_F(TableComponent, ReadsEveryRowInPrimaryOrderBothWays) {
     EXPECT_EQ(steps, kRows) << "the last step lands on the crack";
     EXPECT_EQ(CurrentID(), 1);
     EXPECT_EQ(table_->FieldByName("NAME")->AsString(), "Person 1");
+}
+
+// A text set through a field is stored as the cursor stores its Windows-1252
+// form, whatever its length around the word sizes the ASCII check reads and
+// wherever a character outside ASCII stands; a character without a
+// Windows-1252 form is refused and the row is not stored.
+TEST_F(TableComponent, ATextSetThroughAFieldIsStoredAsItsWindows1252Form) {
+    struct Case {
+        const char* utf8;
+        const char* win1252;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"a", "a"},
+        {"abc", "abc"},
+        {"abcd", "abcd"},
+        {"abcdefg", "abcdefg"},
+        {"abcdefgh", "abcdefgh"},
+        {"abcdefghijklmnopq", "abcdefghijklmnopq"},
+        {"\u00e4", "\xe4"},
+        {"ab\u00e4", "ab\xe4"},
+        {"\u00e4xyzdef", "\xe4xyzdef"},
+        {"abcdefgh\u00e4", "abcdefgh\xe4"},
+        {"abcdefghijklmno\u00f6", "abcdefghijklmno\xf6"},
+        {"\u20acuro", "\x80uro"},
+        {"trailing   ", "trailing   "},
+        {"123456789012345678901234567890", "123456789012345678901234567890"},
+        {"123456789012345678901234567890123", "123456789012345678901234567890123"},
+    };
+    TDataCursor& cursor = *table_->Handle();
+    std::vector<uint8_t> expected(cursor.GetRecordSize()), stored(cursor.GetRecordSize());
+    const TFieldDefinition& name = *cursor.Fields().GetFieldDefinition(2);
+    int id = kRows;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        table_->Append();
+        table_->FieldByName("ID")->SetAsInteger(++id);
+        table_->FieldByName("NAME")->SetAsString(c.utf8);
+        table_->Post();
+        ASSERT_EQ(cursor.GetCurrentRecord(stored.data(), false), 0);
+        std::vector<char> text(name.PhysicalSize + 1u, 0);
+        std::string(c.win1252).copy(text.data(), name.PhysicalSize);
+        cursor.PutField(2, expected.data(), text.data());
+        EXPECT_TRUE(std::equal(stored.begin() + name.Offset,
+                               stored.begin() + name.Offset + 1 + name.PhysicalSize,
+                               expected.begin() + name.Offset));
+    }
+    const int count = table_->RecordCount();
+    table_->Append();
+    table_->FieldByName("ID")->SetAsInteger(++id);
+    EXPECT_THROW(table_->FieldByName("NAME")->SetAsString("abcdefgh\u0142"), EEncodingError);
+    table_->Cancel();
+    EXPECT_EQ(table_->RecordCount(), count);
 }
 
 TEST_F(TableComponent, SetRangeShowsOnlyTheKeysBetweenItsBounds) {
