@@ -46,7 +46,7 @@ uint64_t TFlushJournal::NextNonce() {
         std::random_device seed;
         return (uint64_t(seed()) << 32) ^ uint64_t(seed());
     }()};
-    return next.fetch_add(1, std::memory_order_relaxed) ^ (uint64_t(getpid()) << 40);
+    return next.fetch_add(1, std::memory_order_relaxed) ^ (uint64_t(OSGetProcessID()) << 40);
 }
 
 TFlushJournal::~TFlushJournal() {

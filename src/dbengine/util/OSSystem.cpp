@@ -1,10 +1,12 @@
 // Errors, names, directories, clocks, GUIDs and buffers of the operating-system layer.
+#include <pthread.h>
 #include <pwd.h>
 #include <sys/random.h>
 #include <sys/utsname.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -169,8 +171,25 @@ std::string OSGetUserName() {
     return text;
 }
 
+namespace {
+
+// The process number, asked of the system once per process: a forked child
+// forgets its parent's in its fork handler, before any of its own code runs.
+std::atomic<uint32_t> knownProcessID{0};
+
+void ForgetProcessID() {
+    knownProcessID.store(0, std::memory_order_relaxed);
+}
+
+}  // namespace
+
 uint32_t OSGetProcessID() {
-    return static_cast<uint32_t>(getpid());
+    static const bool forgottenAtFork = pthread_atfork(nullptr, nullptr, ForgetProcessID) == 0;
+    uint32_t id = knownProcessID.load(std::memory_order_relaxed);
+    if (id != 0) return id;
+    id = static_cast<uint32_t>(getpid());
+    if (forgottenAtFork) knownProcessID.store(id, std::memory_order_relaxed);
+    return id;
 }
 
 uint32_t OSGetThreadID() {

@@ -8,6 +8,7 @@
 #include <regex>
 #include <thread>
 
+#include "OSTestSupport.h"
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/util/OSLayer.h"
 #include "platform/vcl/SysUtils.h"
@@ -132,6 +133,23 @@ TEST(OSLayer, SystemQueries) {
     ASSERT_FALSE(temp.empty());
     EXPECT_EQ(temp.back(), '/');
     EXPECT_FALSE(OSGetCurrentDirectory().empty());
+}
+
+// The number is read once per process; a forked child, and its own child,
+// must answer their own, not the one their parent had read before the fork
+// (flush journals tell their images apart by it).
+TEST(OSLayer, ProcessIDIsEachForkedChildsOwn) {
+    ASSERT_EQ(OSGetProcessID(), static_cast<uint32_t>(getpid()));
+    const uint32_t parent = OSGetProcessID();
+    EXPECT_TRUE(ostest::InChild([parent] {
+        const uint32_t child = OSGetProcessID();
+        if (child == parent || child != static_cast<uint32_t>(getpid())) return false;
+        return ostest::InChild([child] {
+            const uint32_t grandchild = OSGetProcessID();
+            return grandchild != child && grandchild == static_cast<uint32_t>(getpid());
+        });
+    }));
+    EXPECT_EQ(OSGetProcessID(), parent);
 }
 
 TEST(OSLayer, GUIDStringsAreNewRegistryTexts) {
