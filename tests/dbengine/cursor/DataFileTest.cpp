@@ -174,6 +174,51 @@ TEST_F(DataFile, EveryCutOfHeaderAndDefinitionsIsRefused) {
         EXPECT_NE(OpenImage(good.substr(0, length)), 0) << length;
 }
 
+// The open reads the header with the first definitions, and the rest of a
+// longer list after them: each list comes back whole, bytes behind it or not,
+// and a file cut on either side of the first read's end is refused.
+TEST_F(DataFile, DefinitionsOpenWholeOnEitherSideOfTheFirstRead) {
+    struct Case {
+        uint16_t fields;
+        bool bytesBehind;
+    };
+    const Case cases[] = {{1, false},  {1, true},  {10, false}, {10, true},
+                          {11, false}, {11, true}, {40, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fields) + (c.bytesBehind ? " fields, bytes behind" : " fields"));
+        const std::string name = "defs" + std::to_string(c.fields) + (c.bytesBehind ? "b" : "");
+        std::vector<TFieldDefinition> fields;
+        for (uint16_t i = 1; i <= c.fields; ++i)
+            fields.push_back(
+                i % 2 ? Field(i, "LUKU" + std::to_string(i), NativeType::Integer)
+                      : Field(i, "TEKSTI" + std::to_string(i), NativeType::String, uint16_t(i + 3)));
+        TestTable(engine, session, Path(name)).Create(fields);
+        const std::string image = ReadAll(Path(name + ".dat"));
+        ASSERT_EQ(image.size(), 512u + 768u * c.fields);
+        if (c.bytesBehind) testsupport::WriteAll(Path(name + ".dat"), image + std::string(9000, '\x5a'));
+
+        TestTable reopened(engine, session, Path(name));
+        ASSERT_EQ(ErrorOf([&] { reopened.Open(); }), 0);
+        TDataFile& file = reopened.GetDataFile();
+        ASSERT_EQ(file.GetFieldCount(), c.fields);
+        uint16_t offset = 25;
+        for (uint16_t i = 1; i <= c.fields; ++i) {
+            const TFieldDefinition* read = file.GetFieldDefinitionByPos(i);
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(read->FieldNo, i);
+            EXPECT_EQ(read->Name, fields[i - 1u].Name);
+            EXPECT_EQ(read->DataType, fields[i - 1u].DataType);
+            EXPECT_EQ(read->Size, fields[i - 1u].Size);
+            EXPECT_EQ(read->Offset, offset);
+            offset = uint16_t(offset + read->PhysicalSize + 1);
+        }
+        if (c.fields < 11) continue;
+        for (size_t length : {size_t(8191), size_t(8192), size_t(8193), image.size() - 1})
+            EXPECT_NE(OpenImage(image.substr(0, length)), 0) << length;
+        EXPECT_EQ(OpenImage(image), 0);
+    }
+}
+
 TEST_F(DataFile, RecordSizeLimitAndBlobFieldLimit) {
     // 25 + 127 x 513 + 352 = 65528 before rounding is accepted; one byte more is not.
     for (uint16_t last : {uint16_t(351), uint16_t(352)}) {

@@ -1096,6 +1096,45 @@ TEST_F(Execution, ARunSeesWhatAnotherProcessWroteBeforeItHoweverItsTableWasOpene
     }
 }
 
+// Field definitions another process changed since a table's last open here
+// are the ones the next statement works by, whether the list grows past what
+// the open's first read takes or shrinks back within it.
+TEST_F(Execution, AStatementWorksByTheFieldsAnotherProcessGaveTheTableSinceItsLastOpen) {
+    std::string added = "ALTER TABLE DEFS";
+    std::string dropped = "ALTER TABLE DEFS";
+    for (int i = 1; i <= 10; ++i) {
+        added += std::string(i > 1 ? "," : "") + " ADD C" + std::to_string(i) + " INTEGER";
+        dropped += std::string(i > 1 ? "," : "") + " DROP C" + std::to_string(i);
+    }
+    struct Case {
+        const char* what;
+        std::vector<std::string> there;
+        std::string here;
+        int32_t a;
+    };
+    const Case cases[] = {
+        {"grown to twelve fields",
+         {added, "UPDATE DEFS SET C1 = 1, C10 = 77"},
+         "UPDATE DEFS SET A = C10 + C1",
+         78},
+        {"shrunk back to two", {dropped}, "UPDATE DEFS SET A = A + 1", 79},
+    };
+    const std::string path = dir_.Path() + "/";
+    ASSERT_EQ(
+        sqltest::RunSqlInOtherProcess(path, {"CREATE TABLE DEFS (N INTEGER, A INTEGER, PRIMARY KEY (N))",
+                                             "INSERT INTO DEFS VALUES (1, 1)"}),
+        0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Run("UPDATE DEFS SET A = A WHERE N = 1"), 1);
+        for (const std::string& sql : c.there)
+            ASSERT_EQ(sqltest::RunSqlInOtherProcess(path, {sql.c_str()}), 0);
+        EXPECT_EQ(Run(c.here + " WHERE N = 1"), 1);
+        EXPECT_EQ(Rows("DEFS"), (std::map<int32_t, int32_t>{{1, c.a}}));
+    }
+    EXPECT_THROW(Run("UPDATE DEFS SET A = C10 WHERE N = 1"), EQDBEngineError);
+}
+
 // While another process holds a table exclusively, a statement here fails on
 // it as on a table it never opened, and runs once the other process is done.
 TEST_F(Execution, AnotherProcessesExclusiveOpenKeepsOutATableOpenedHereBefore) {

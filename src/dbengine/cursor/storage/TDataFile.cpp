@@ -19,6 +19,9 @@ namespace {
 constexpr const char* kRecordIDName = "RecordID";
 constexpr const char* kRecordHashName = "RecordHash";
 constexpr uint8_t kRecordHashSubType = 100;
+// The open's first read: the header and up to ten definitions, which is
+// most tables' whole list.
+constexpr size_t kOpeningReadSize = 8192;
 
 }  // namespace
 
@@ -58,12 +61,27 @@ void TDataFile::OpenFile() {
     TBufferedFile::OpenFile();
     header_.Clear();
     fields_.clear();
-    ReadHeader();
+    const auto start = std::make_unique_for_overwrite<uint8_t[]>(kOpeningReadSize);
+    int32_t got = 0;
+    {
+        TEngineFileLock lock(*this);
+        Seek(0, kSeekFromStart);
+        got = Read(start.get(), int32_t(kOpeningReadSize), true);
+    }
+    // A short read is made again alone, to fail as it always did.
+    size_t taken = 0;
+    if (got >= kTableHeaderSize) {
+        std::memcpy(header_.Bytes().data(), start.get(), kTableHeaderSize);
+        header_.SetHeaderChanged(false);
+        taken = size_t(got - kTableHeaderSize);
+    } else {
+        ReadHeader();
+    }
     if (uint16_t code = CheckDataHeader(header_, Engine().SignatureDigest, DefaultSignatureDigest(),
                                         CheckFreePointerAtOpen))
         Raise(code);
     if (GetEncrypted()) owner_.VerifyDigest(header_.PasswordDigest());
-    ReadFields();
+    ReadFields({start.get() + kTableHeaderSize, taken});
     InitializeBuffers();
 }
 
@@ -181,13 +199,18 @@ void TDataFile::AddFields(uint16_t count, const TFieldDefinition* fields) {
     definitionsChanged_ = true;
 }
 
-void TDataFile::ReadFields() {
+void TDataFile::ReadFields(std::span<uint8_t> start) {
     const size_t size = size_t(GetFieldCount()) * TFieldDefinition::ImageSize;
-    std::vector<uint8_t> bytes(size);
-    {
+    std::span<uint8_t> bytes = start.first(std::min(size, start.size()));
+    std::unique_ptr<uint8_t[]> whole;
+    if (bytes.size() < size) {
+        // Not zeroed first: a read that comes short raises, so every byte is read.
+        whole = std::make_unique_for_overwrite<uint8_t[]>(size);
+        std::copy(bytes.begin(), bytes.end(), whole.get());
         TEngineFileLock lock(*this);
-        Seek(kTableHeaderSize, kSeekFromStart);
-        Read(bytes.data(), int32_t(size));
+        Seek(kTableHeaderSize + int64_t(bytes.size()), kSeekFromStart);
+        Read(whole.get() + bytes.size(), int32_t(size - bytes.size()));
+        bytes = {whole.get(), size};
     }
     if (GetEncrypted()) owner_.Decrypt(bytes.data(), int32_t(size));
     if (uint16_t code = ReadFieldDefinitions(bytes, header_, fields_)) Raise(code);

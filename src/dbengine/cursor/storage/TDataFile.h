@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,7 +66,9 @@ class TDataFile : public TBufferedFile {
     // Replaces the definitions (their offsets set by the caller); QDB_BLOBLIMIT,
     // QDB_RECTOOBIG, QDB_FLDLIMIT.
     void AddFields(uint16_t count, const TFieldDefinition* fields);
-    void ReadFields();
+    // start: the bytes that follow the header as far as a read already took
+    // them (the open's); only the rest is read.
+    void ReadFields(std::span<uint8_t> start = {});
     bool WriteFields();
     // Position 1 to FieldCount; raises QDB_OUTOFRANGE outside.
     void UpdateFieldDefinitionByPos(uint16_t position, const TFieldDefinition& field);
