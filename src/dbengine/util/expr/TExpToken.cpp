@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "dbengine/util/AnsiCase.h"
+#include "dbengine/util/InlineStack.h"
 #include "dbengine/util/LittleEndian.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/OSLayer.h"
@@ -49,20 +50,17 @@ TExpToken::~TExpToken() {
     ReleaseParamHandle();
     // Children are detached onto a list before they go, so that no destructor
     // below this one has children of its own left to free.
-    std::vector<std::unique_ptr<TExpToken>> pending;
+    if (!LeftToken && !RightToken && ArgumentTokens.empty()) return;
+    InlineStack<std::unique_ptr<TExpToken>, 16> pending;
     auto detach = [&pending](TExpToken& token) {
-        if (token.LeftToken) pending.push_back(std::move(token.LeftToken));
-        if (token.RightToken) pending.push_back(std::move(token.RightToken));
+        if (token.LeftToken) pending.Push(std::move(token.LeftToken));
+        if (token.RightToken) pending.Push(std::move(token.RightToken));
         for (auto& argument : token.ArgumentTokens)
-            if (argument) pending.push_back(std::move(argument));
+            if (argument) pending.Push(std::move(argument));
         token.ArgumentTokens.clear();
     };
     detach(*this);
-    while (!pending.empty()) {
-        std::unique_ptr<TExpToken> token = std::move(pending.back());
-        pending.pop_back();
-        detach(*token);
-    }
+    while (!pending.Empty()) detach(*pending.Pop());
 }
 
 void TExpToken::ResizeValueBuffer(int32_t size) {

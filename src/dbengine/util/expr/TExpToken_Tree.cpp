@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dbengine/util/AnsiCase.h"
+#include "dbengine/util/InlineStack.h"
 #include "dbengine/util/expr/TExpToken.h"
 
 namespace qdb {
@@ -30,16 +31,16 @@ void FreeExpressionTokens(TExpToken*& root) {
 
 int32_t ExpressionTreeDepth(const TExpToken* root) {
     if (root == nullptr) return 0;
-    std::vector<std::pair<const TExpToken*, int32_t>> pending{{root, 1}};
+    InlineStack<std::pair<const TExpToken*, int32_t>, 32> pending;
+    pending.Push({root, 1});
     int32_t deepest = 0;
-    while (!pending.empty()) {
-        auto [token, depth] = pending.back();
-        pending.pop_back();
+    while (!pending.Empty()) {
+        const auto [token, depth] = pending.Pop();
         deepest = std::max(deepest, depth);
-        if (token->LeftToken) pending.emplace_back(token->LeftToken.get(), depth + 1);
-        if (token->RightToken) pending.emplace_back(token->RightToken.get(), depth + 1);
+        if (token->LeftToken) pending.Push({token->LeftToken.get(), depth + 1});
+        if (token->RightToken) pending.Push({token->RightToken.get(), depth + 1});
         for (const auto& argument : token->ArgumentTokens)
-            if (argument) pending.emplace_back(argument.get(), depth + 1);
+            if (argument) pending.Push({argument.get(), depth + 1});
     }
     return deepest;
 }

@@ -108,6 +108,42 @@ TEST(ExpTreeDepth, DeepTreesAreMeasuredAndFreedWithoutRecursion) {
     EXPECT_EQ(result.root, nullptr);
 }
 
+// Trees that leave many tokens pending at once, more than the walks keep in
+// place, are measured and freed as whole as narrow ones.
+TEST(ExpTreeDepth, WideTreesAreMeasuredAndFreedWhole) {
+    struct Case {
+        const char* what;
+        int width;      // arguments of the root
+        int rightward;  // binary links under each argument, each with a leaf on its left
+    };
+    const Case cases[] = {{"a leaf", 0, 0},
+                          {"a few arguments", 3, 0},
+                          {"many arguments", 200, 0},
+                          {"a long right-leaning chain", 1, 500},
+                          {"many arguments over chains", 50, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto chain = [&c] {
+            auto* top = new TExpToken();
+            for (int i = 0; i < c.rightward; ++i) {
+                auto* link = new TExpToken();
+                link->TokenType = etBINARY;
+                link->TokenOperator = eoADD;
+                link->LeftToken = std::make_unique<TExpToken>();
+                link->RightToken.reset(top);
+                top = link;
+            }
+            return top;
+        };
+        TExpToken* root = new TExpToken();
+        root->TokenType = etFUNC;
+        for (int i = 0; i < c.width; ++i) root->ArgumentTokens.emplace_back(chain());
+        EXPECT_EQ(ExpressionTreeDepth(root), c.width == 0 ? 1 : c.rightward + 2);
+        FreeExpressionTokens(root);
+        EXPECT_EQ(root, nullptr);
+    }
+}
+
 TEST(ExpTreeDepth, TokensHoldOnlyTheValueBufferTheyNeed) {
     ExpressionFixture fixture(true);
     Tree tree = fixture.Verify(Chain("+", 100, 0), true, true);
