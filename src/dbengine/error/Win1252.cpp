@@ -1,5 +1,6 @@
 #include "dbengine/error/Win1252.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -147,9 +148,16 @@ bool TryUtf8ToWin1252(std::string_view utf8, std::string& result) {
 }
 
 std::string Win1252ToUtf8(std::string_view win1252) {
+    // A leading ASCII run reads the same in both and is copied whole: most
+    // texts, names and paths are nothing else.
+    const auto other =
+        std::find_if(win1252.begin(), win1252.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
+    if (other == win1252.end()) return std::string(win1252);
     std::string out;
     out.reserve(win1252.size() * 2);
-    for (const char c : win1252) AppendUtf8(out, ByteToCodePoint(static_cast<uint8_t>(c)));
+    out.append(win1252.begin(), other);
+    for (auto it = other; it != win1252.end(); ++it)
+        AppendUtf8(out, ByteToCodePoint(static_cast<uint8_t>(*it)));
     return out;
 }
 

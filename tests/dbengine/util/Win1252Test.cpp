@@ -125,6 +125,23 @@ TEST(Win1252, AsciiRunsOfEveryLengthBeforeAndAfterOtherCharacters) {
     EXPECT_EQ(Utf8ToWin1252(controls), controls);
 }
 
+// An ASCII run is copied whole: runs of every length before and after other
+// characters give what the characters give one by one.
+TEST(Win1252, AsciiRunsOfEveryLengthConvertToUtf8AsTheirCharactersDo) {
+    for (size_t before = 0; before <= 19; ++before) {
+        for (size_t after = 0; after <= 9; ++after) {
+            const std::string head(before, 'a'), tail(after, 'z');
+            EXPECT_EQ(Win1252ToUtf8(head + tail), head + tail);
+            EXPECT_EQ(Win1252ToUtf8(head + "\xE4" + tail), head + "\u00E4" + tail);
+            EXPECT_EQ(Win1252ToUtf8(head + "\x80" + tail + "\xF6"), head + "\u20AC" + tail + "\u00F6");
+        }
+    }
+    const std::string controls("\x00\x01\x7F\x00 abcdefgh\x7F", 14);
+    EXPECT_EQ(Win1252ToUtf8(controls), controls);
+    EXPECT_EQ(Win1252ToUtf8(controls + "\x9F"), controls + "\u0178");
+    EXPECT_EQ(Win1252ToUtf8(""), "");
+}
+
 TEST(Win1252, ConversionIntoAStringReplacesWhatItHeld) {
     std::string out = "a much longer text that was there before";
     qdb::Utf8ToWin1252("Asiakas 000012345 Oy", out);
