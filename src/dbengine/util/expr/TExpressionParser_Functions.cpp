@@ -2,6 +2,7 @@
 // constants TRUE, FALSE and NULL, and the SQL type names of CAST.
 #include <array>
 
+#include "dbengine/util/AnsiCase.h"
 #include "dbengine/util/LittleEndian.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/expr/GrammarSupport.h"
@@ -436,9 +437,13 @@ void ReadCase(TExpressionParser& p, TExpToken* caseToken, TParseModifiers modifi
 }  // namespace
 
 TExpToken* TExpressionParser::ParseKeyword(TParseModifiers modifiers) {
+    // Every symbol of an expression is looked for here: the length sorts out
+    // most keywords before their letters are compared.
+    if (token_ != tkSymbol) return nullptr;
+    const std::string_view symbol = TokenView();
     const TKeyword* keyword = nullptr;
     for (const TKeyword& k : kKeywords) {
-        if (CheckTokenSymbol(k.word)) {
+        if (k.word.size() == symbol.size() && AnsiSameText(symbol, k.word)) {
             keyword = &k;
             break;
         }

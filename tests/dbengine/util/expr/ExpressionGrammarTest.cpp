@@ -319,6 +319,25 @@ TEST_F(ExpressionGrammar, ReadsTypeNamesQuietlyOrLoudly) {
     EXPECT_TRUE(parser.CheckTokenSymbol("next"));
 }
 
+// A symbol is a keyword only when all of it is one, in any letter case; a
+// keyword's prefix or extension, or a quoted keyword, names a field.
+TEST_F(ExpressionGrammar, KeywordsAreFoundWholeInAnyCase) {
+    struct Case {
+        std::string text;
+        TExpTokenType type;
+    } cases[] = {
+        {"UPPER(a)", etFUNC}, {"upper(a)", etFUNC},       {"uPpEr(a)", etFUNC},   {"UPPE", etFIELD},
+        {"UPPERS", etFIELD},  {"NULL", etCONST},          {"nUlL", etCONST},      {"NUL", etFIELD},
+        {"NULLS", etFIELD},   {"[NULL]", etFIELD},        {"true", etCONST},      {"TRUEX", etFIELD},
+        {"TRU", etFIELD},     {"Coalesce(a, b)", etFUNC}, {"COALESCEX", etFIELD},
+    };
+    for (const Case& c : cases) {
+        GrammarTree tree = Parse(c.text, kFilter);
+        ASSERT_NE(tree, nullptr) << c.text;
+        EXPECT_EQ(int(tree->TokenType), int(c.type)) << c.text;
+    }
+}
+
 TEST_F(ExpressionGrammar, LeavesWhatFollowsToTheCaller) {
     struct Case {
         std::string text;
