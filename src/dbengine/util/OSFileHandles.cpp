@@ -474,6 +474,20 @@ bool FileInUse(const std::string& path) {
 
 }  // namespace oslayer
 
+namespace {
+
+// Reads leave the access time alone: under relatime the first read after a
+// write would dirty the inode, a journal transaction for every statement on a
+// table written in between. Only the file's owner may ask for that (EPERM
+// otherwise), and then the file opens as it always did.
+int OpenWithoutAccessTime(const std::string& path, int flags, mode_t mode = 0) {
+    int fd = open(path.c_str(), flags | O_NOATIME, mode);
+    if (fd < 0 && errno == EPERM) fd = open(path.c_str(), flags, mode);
+    return fd;
+}
+
+}  // namespace
+
 OSHandle OSFileOpen(std::string_view name, bool readOnly, bool exclusive, bool /*temporary*/, bool /*hidden*/,
                     const OSPathStatus* seen) {
     std::string path = oslayer::ToOsPath(name);
@@ -485,9 +499,10 @@ OSHandle OSFileOpen(std::string_view name, bool readOnly, bool exclusive, bool /
     }
     // A read-only handle still opens for writing when it may, so that its
     // locks exclude other processes; writes through it are refused here.
-    int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    int fd = OpenWithoutAccessTime(path, O_RDWR | O_CLOEXEC | O_NOCTTY);
     bool writable = fd >= 0;
-    if (fd < 0 && readOnly && IsAccessError(errno)) fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0 && readOnly && IsAccessError(errno))
+        fd = OpenWithoutAccessTime(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return Fail(errno);
     return Register(fd, readOnly, writable, exclusive, false, path);
 }
@@ -579,7 +594,7 @@ int OSOpenKeptDescriptor(const std::string& path, int flags, unsigned mode, void
         }
         Discard(kept);
     }
-    return open(path.c_str(), flags | O_CLOEXEC, mode_t(mode));
+    return OpenWithoutAccessTime(path, flags | O_CLOEXEC, mode_t(mode));
 }
 
 void OSKeepDescriptor(int fd, const std::string& path, int flags, void* mapping, size_t mappedSize,

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -242,6 +243,49 @@ TEST_F(OSFiles, FileWithoutWriteAccessOpensReadOnlyOnly) {
         ASSERT_NE(h, OSInvalidHandle);
         EXPECT_EQ(ReadAll(h), "abc");
         EXPECT_TRUE(OSFileClose(h));
+    });
+}
+
+// An access time older than the last write would be stamped anew by the
+// first read (relatime); the engine's reads leave it as it was, through its
+// handles and through plain descriptors alike.
+TEST_F(OSFiles, ReadsLeaveTheAccessTimeAsItWas) {
+    const std::string name = dir.Write("orders.dat", "abcdef");
+    const timespec times[2] = {{946684800, 0}, {0, UTIME_OMIT}};  // 2000-01-01
+    ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
+    char bytes[4] = {};
+    OSHandle h = OSFileOpen(name, false, false, false, false);
+    ASSERT_NE(h, OSInvalidHandle);
+    EXPECT_EQ(OSFileReadAt(h, 1, bytes, 3), 3);
+    EXPECT_TRUE(OSFileClose(h));
+    const int fd = OSOpenKeptDescriptor(name, O_RDONLY, 0);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(pread(fd, bytes, 3, 2), 3);
+    OSKeepDescriptor(fd, name, O_RDONLY);
+    struct stat st {};
+    ASSERT_EQ(stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_atim.tv_sec, 946684800);
+    EXPECT_EQ(std::string(bytes, 3), "cde");
+}
+
+// Only a file's owner may leave its access time alone: the file of another
+// user opens, reads and writes as it did, through both kinds of descriptor.
+TEST_F(OSFiles, AnotherUsersFileOpensAsBeforeWithItsAccessTimeKept) {
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+    const std::string name = dir.Write("shared.dat", "abcdef");
+    ASSERT_EQ(chmod(name.c_str(), 0666), 0);
+    testsupport::RunUnprivileged({}, [&] {
+        char bytes[4] = {};
+        OSHandle h = OSFileOpen(name, false, false, false, false);
+        ASSERT_NE(h, OSInvalidHandle);
+        EXPECT_EQ(OSFileReadAt(h, 0, bytes, 3), 3);
+        EXPECT_EQ(OSFileWriteAt(h, 3, "X", 1), 1);
+        EXPECT_TRUE(OSFileClose(h));
+        const int fd = OSOpenKeptDescriptor(name, O_RDWR, 0);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(pread(fd, bytes + 3, 1, 3), 1);
+        OSKeepDescriptor(fd, name, O_RDWR);
+        EXPECT_EQ(std::string(bytes, 4), "abcX");
     });
 }
 
