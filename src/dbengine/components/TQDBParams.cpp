@@ -29,6 +29,24 @@ bool IsNameChar(char c) {
     return IsAlphaNumeric(c) || IsNonLeading(c);
 }
 
+// Copied as it stands by ParseSQL: no blank, parameter mark, quote, bracket,
+// statement end or possible comment start.
+bool IsPlainChar(char c) {
+    if (static_cast<unsigned char>(c) < 33) return false;
+    switch (c) {
+        case ':':
+        case '\'':
+        case '"':
+        case '[':
+        case ';':
+        case '-':
+        case '/':
+            return false;
+        default:
+            return true;
+    }
+}
+
 }  // namespace
 
 std::string TQDBParams::ParseSQL(const std::string& sql, size_t& position, int32_t& line, int32_t& column,
@@ -60,8 +78,13 @@ std::string TQDBParams::ParseSQL(const std::string& sql, size_t& position, int32
         while (p < n) {
             const unsigned char c = static_cast<unsigned char>(sql[p]);
             if (c < 33) {
+                // A line break alone, or a run of other blanks at once.
                 const size_t from = p;
-                if (!lineBreakAt(p)) ++p;
+                if (!lineBreakAt(p)) {
+                    do ++p;
+                    while (p < n && static_cast<unsigned char>(sql[p]) < 33 && sql[p] != '\r' &&
+                           sql[p] != '\n');
+                }
                 statement.append(sql, from, p - from);
             } else if (c == '-' && p + 1 < n && sql[p + 1] == '-') {
                 const size_t from = p;
@@ -130,8 +153,12 @@ std::string TQDBParams::ParseSQL(const std::string& sql, size_t& position, int32
             copyBlanks();
             break;
         } else {
-            statement += c;
-            ++p;
+            // A run of characters that nothing above would take is copied at
+            // once; a '-' or '/' ends it, as either may open a comment.
+            const size_t from = p;
+            do ++p;
+            while (p < n && IsPlainChar(sql[p]));
+            statement.append(sql, from, p - from);
         }
     }
     column = int32_t(p - lineStart + 1);

@@ -53,6 +53,15 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"SELECT 1 : FROM T", "SELECT 1 ? FROM T", {}},
         ParseCase{"", "", {}}));
 
+// Runs of plain characters and blanks end where anything else starts.
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ParseSQLCases,
+    ::testing::Values(
+        ParseCase{"SELECT a-b, a/b, -:P/ 2 FROM T", "SELECT a-b, a/b, -?/ 2 FROM T", {"P"}},
+        ParseCase{"SELECT a--:X\nFROM T WHERE b/*:Y*/=:Z", "SELECT a--:X\nFROM T WHERE b/*:Y*/=?", {"Z"}},
+        ParseCase{"SELECT \t \t:A,'a:b'[c:d]\"e:f\":G;x", "SELECT \t \t?,'a:b'[c:d]\"e:f\"?", {"A", "G"}},
+        ParseCase{"SELECT x:A", "SELECT x?", {"A"}}));
+
 TEST(ParseSQL, WalksAScriptStatementByStatementWithPositions) {
     const std::string script = "SELECT :A FROM T;\r\n-- next\r\nDELETE FROM T\nWHERE B = :B;";
     TQDBParams params;
@@ -72,6 +81,31 @@ TEST(ParseSQL, WalksAScriptStatementByStatementWithPositions) {
     EXPECT_EQ(position, script.size());
     ASSERT_EQ(params.Count(), 1);
     EXPECT_EQ(params.Items(0)->Name(), "B");
+}
+
+// Columns count from the last line break of any kind, however the blanks and
+// plain characters before them run.
+TEST(ParseSQL, CountsColumnsFromTheLastLineBreakOfAnyKind) {
+    struct Case {
+        std::string script;
+        int32_t line;
+        int32_t column;
+    };
+    const Case cases[] = {
+        {"SELECT 1 FROM T  \t ;", 1, 21},        {"SELECT 1\r\n  FROM T;", 2, 10},
+        {"SELECT 1\r  FROM T;", 2, 10},          {"SELECT 1\n\n\t FROM T  ;", 3, 12},
+        {"SELECT 'a\nb' \r\n\r\nFROM T;", 4, 8},
+    };
+    for (const Case& c : cases) {
+        TQDBParams params;
+        size_t position = 0;
+        int32_t line = 1, column = 1, startLine = 0, startColumn = 0;
+        const std::string statement =
+            params.ParseSQL(c.script, position, line, column, startLine, startColumn, true);
+        EXPECT_EQ(statement + ";", c.script.substr(0, position)) << c.script;
+        EXPECT_EQ(line, c.line) << c.script;
+        EXPECT_EQ(column, c.column) << c.script;
+    }
 }
 
 TEST(NativeParams, TextsPackAsStringsOrMemosAndBlanksAsNull) {
