@@ -1,6 +1,7 @@
 #include "dbengine/cursor/storage/TDataFile.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "dbengine/core/EngineErrorCodes.h"
@@ -61,17 +62,18 @@ void TDataFile::OpenFile() {
     TBufferedFile::OpenFile();
     header_.Clear();
     fields_.clear();
-    const auto start = std::make_unique_for_overwrite<uint8_t[]>(kOpeningReadSize);
+    // On the stack: a block this large would take the heap's slow path.
+    std::array<uint8_t, kOpeningReadSize> start;
     int32_t got = 0;
     {
         TEngineFileLock lock(*this);
         Seek(0, kSeekFromStart);
-        got = Read(start.get(), int32_t(kOpeningReadSize), true);
+        got = Read(start.data(), int32_t(kOpeningReadSize), true);
     }
     // A short read is made again alone, to fail as it always did.
     size_t taken = 0;
     if (got >= kTableHeaderSize) {
-        std::memcpy(header_.Bytes().data(), start.get(), kTableHeaderSize);
+        std::memcpy(header_.Bytes().data(), start.data(), kTableHeaderSize);
         header_.SetHeaderChanged(false);
         taken = size_t(got - kTableHeaderSize);
     } else {
@@ -81,7 +83,7 @@ void TDataFile::OpenFile() {
                                         CheckFreePointerAtOpen))
         Raise(code);
     if (GetEncrypted()) owner_.VerifyDigest(header_.PasswordDigest());
-    ReadFields({start.get() + kTableHeaderSize, taken});
+    ReadFields({start.data() + kTableHeaderSize, taken});
     InitializeBuffers();
 }
 
