@@ -158,6 +158,8 @@ struct OSPathStatus {
 // hidden attributes have no meaning here and are accepted for the callers' sake.
 // seen, the status of name from a look just before, stands in for the look
 // that tells whether a descriptor kept for name is still of the same file.
+// Reads leave the file's access time alone where its owner opens it (this and
+// OSOpenKeptDescriptor).
 OSHandle OSFileOpen(std::string_view name, bool readOnly, bool exclusive, bool temporary, bool hidden,
                     const OSPathStatus* seen = nullptr);
 // Creates the file, or truncates an existing one that nobody has open; opened
