@@ -5,7 +5,12 @@
 
 #include "OrderEditorFixture.h"
 #include "data/CDAO3Numesarj.h"
+#include "dbengine/components/TQDBEngine.h"
+#include "dbengine/core/TDataEngine.h"
 #include "paradox/CDAO1Myyntila.h"
+#include "paradox/LegacyTransaction.h"
+#include "paradox/TDB1AMyynkeyt.h"
+#include "paradox/TKVL1Database.h"
 
 namespace {
 
@@ -64,6 +69,33 @@ TEST_F(OrderBackOrder, AnOrderWithoutBackOrdersIsSavedOnce) {
     auto window = NewOrder(1001, 5);
     PressF9(*window);
     EXPECT_EQ(PhaseRows(10, list), 1);
+    EXPECT_EQ(CDAO3Numesarj::PeekValue(4), list + 1);
+}
+
+// The transaction of an order saved without a split holds the phase tables it
+// writes only: another workstation's transaction on the back-order table does
+// not hold it up. (The row ids are taken first, in a transaction of the whole
+// database that any other transaction holds up.)
+TEST_F(OrderBackOrder, AnOrderWithoutBackOrdersLeavesTheBackOrderTableToOthers) {
+    // A transaction lock that cannot be had fails at once instead of after minutes.
+    struct FewRetries {
+        qdb::TDataEngine& engine = qdb::Engine().Handle();
+        const uint16_t kept = engine.TableTransLockRetryCount;
+        FewRetries() { engine.TableTransLockRetryCount = 2; }
+        ~FewRetries() { engine.TableTransLockRetryCount = kept; }
+    } fewRetries;
+    const int32_t list = CDAO3Numesarj::PeekValue(4);
+    auto window = NewOrder(1001, 5);
+    ASSERT_EQ(window->Order->TakeNewRowIds(), 0);
+    TKVL1Database other;
+    TDB1AMyynkeyt elsewhere(&other, true, SalesPhaseTable(20));
+    LegacyTransaction held({elsewhere.KVLTable});
+
+    company_.Messages().Reset();
+    PressF9(*window);
+    EXPECT_EQ(company_.MessageTexts().size(), 1u) << "the save's question alone";
+    EXPECT_EQ(PhaseRows(10, list), 1);
+    EXPECT_EQ(StoredQuantities(list), std::vector<double>{5});
     EXPECT_EQ(CDAO3Numesarj::PeekValue(4), list + 1);
 }
 

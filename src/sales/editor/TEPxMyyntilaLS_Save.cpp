@@ -88,13 +88,18 @@ struct KeptSave {
 // one transaction of the sales database. The stock table joins it when it is
 // kept in that directory (under whatever alias); otherwise it has a
 // transaction of its own on its directory, committed right after.
+// Of the phase tables only the two the save writes join: the target phase's
+// gets the phase row, the stored phase's loses it. Each table of a transaction
+// is locked against every other workstation's transaction on it from start to
+// commit; the back-order split is a save of its own, in a transaction with the
+// back-order phase as its target.
 class DocumentTransaction {
   public:
     DocumentTransaction(int32_t targetPhase, int32_t storedPhase, TDB1ATuotteet* products,
                         BC1MyyntilaTables& frames) {
         legacydb::TTable* rows = frames.Rows().KVLTable;
         std::vector<legacydb::TTable*> tables{rows, frames.Comments().KVLTable, frames.Header().KVLTable};
-        for (int32_t phase : {targetPhase, storedPhase, kBackOrderPhase}) {
+        for (int32_t phase : {targetPhase, storedPhase}) {
             if (phase <= 0) continue;
             if (TDB1AMyynkeyt* frame = frames.Phase(phase)) tables.push_back(frame->KVLTable);
         }
