@@ -8,6 +8,8 @@
 // at start (so two of them never wait on each other in a circle) and each
 // table's write region for the span of that table's write at commit.
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataDirectory.h"
@@ -72,11 +74,14 @@ void TDataDirectory::StartRestricted(const std::vector<std::string>& tables) {
     for (const std::string& name : tables)
         if (!DataTableExists(name, true, false))
             OpenDataTable(name, name, false, false, false, false, true, true);
+    // Each name made a table name once, not once for every open table.
+    std::vector<std::string> names;
+    names.reserve(tables.size());
+    for (const std::string& name : tables) names.push_back(TableNameOf(name, false));
     transactionTables_.clear();
     for (const auto& table : tables_)
-        for (const std::string& name : tables)
-            if (OSCompareFileNames(table->Name(), TableNameOf(name, false)) == 0)
-                transactionTables_.push_back(table.get());
+        for (const std::string& name : names)
+            if (OSCompareFileNames(table->Name(), name) == 0) transactionTables_.push_back(table.get());
     std::stable_sort(transactionTables_.begin(), transactionTables_.end(), BeforeInLockOrder);
     try {
         for (TDataTable* table : transactionTables_) table->StartTransaction();

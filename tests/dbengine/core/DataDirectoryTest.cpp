@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -254,6 +255,39 @@ TEST_F(DataDirectory, ARestrictedTransactionOpensItsTablesAndClosesThemAfter) {
     EXPECT_FALSE(kassa->GetInTransaction());
     EXPECT_FALSE(kassa->LockSlot()->Holds(kHeldTransaction));
     Close(kassa);
+}
+
+// A listed name finds its table whatever its case, extension or path; a table
+// listed twice is there twice (and commits once); an open table not listed stays out.
+TEST_F(DataDirectory, ARestrictedTransactionTakesTheTablesItsListNames) {
+    struct Case {
+        std::vector<std::string> names;
+        std::vector<std::string> joined;
+    } cases[] = {
+        {{"KASSA"}, {"kassa"}},
+        {{"Tuote.DAT", "lasku.dat"}, {"lasku", "tuote"}},
+        {{"kassa", "KASSA.dat"}, {"kassa", "kassa"}},
+        {{"somewhere/else/lasku.dat"}, {"lasku"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names.front());
+        std::vector<TDataTable*> open;
+        for (const char* name : {"kassa", "tuote", "lasku"}) open.push_back(Open(name));
+        Dir().StartTransaction(false, &c.names);
+        std::vector<std::string> joined;
+        for (TDataTable* t : Dir().TransactionTables()) joined.push_back(t->Name());
+        std::sort(joined.begin(), joined.end());
+        EXPECT_EQ(joined, c.joined);
+        for (TDataTable* t : open)
+            EXPECT_EQ(t->GetInTransaction(), std::count(c.joined.begin(), c.joined.end(), t->Name()) > 0)
+                << t->Name();
+        Dir().CommitTransaction(false, true, false);
+        for (TDataTable* t : open) {
+            EXPECT_FALSE(t->GetInTransaction()) << t->Name();
+            EXPECT_FALSE(t->LockSlot()->Holds(kHeldTransaction)) << t->Name();
+            Close(t);
+        }
+    }
 }
 
 TEST_F(DataDirectory, AFailedRestrictedStartLeavesNothingInTheTransaction) {
