@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "dbengine/core/EngineErrorCodes.h"
@@ -383,9 +384,9 @@ namespace {
 // Entry by entry between compressed neighbours, keeping both sizes right.
 void MoveFirstToEnd(TPage& from, TPage& to) {
     int32_t position = to.GetNumberOfKeys();
-    const std::vector<uint8_t> entry(from.Entry(1), from.Entry(1) + from.EntrySize());
-    to.InsertKey(entry.data(), position);
-    std::memcpy(to.Entry(position), entry.data(), size_t(to.EntrySize()));
+    const uint8_t* kept = std::as_const(from).Entry(1);
+    const std::vector<uint8_t> entry(kept, kept + from.EntrySize());
+    to.InsertWholeEntry(entry.data(), position);
     to.CalculateCompressedSize(position, true);
     from.CalculateCompressedSize(1, false);
     int32_t first = 1;
@@ -394,12 +395,12 @@ void MoveFirstToEnd(TPage& from, TPage& to) {
 
 void MoveLastToFront(TPage& from, TPage& to) {
     int32_t last = from.GetNumberOfKeys();
-    const std::vector<uint8_t> entry(from.Entry(last), from.Entry(last) + from.EntrySize());
+    const uint8_t* kept = std::as_const(from).Entry(last);
+    const std::vector<uint8_t> entry(kept, kept + from.EntrySize());
     from.CalculateCompressedSize(last, false);
     from.DeleteKey(last);
     int32_t position = 0;
-    to.InsertKey(entry.data(), position);
-    std::memcpy(to.Entry(position), entry.data(), size_t(to.EntrySize()));
+    to.InsertWholeEntry(entry.data(), position);
     to.CalculateCompressedSize(position, true);
 }
 

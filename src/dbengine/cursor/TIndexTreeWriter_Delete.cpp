@@ -34,9 +34,13 @@ class TPageHold {
     TPage* page_;
 };
 
+// In key order, one after the other.
 std::vector<uint8_t> EntriesOf(const TPage& page) {
-    const size_t bytes = size_t(page.GetNumberOfKeys()) * size_t(page.EntrySize());
-    return bytes ? std::vector<uint8_t>(page.Entry(1), page.Entry(1) + bytes) : std::vector<uint8_t>();
+    const size_t width = size_t(page.EntrySize());
+    std::vector<uint8_t> entries(size_t(page.GetNumberOfKeys()) * width);
+    for (int32_t i = 1; i <= page.GetNumberOfKeys(); ++i)
+        std::memcpy(entries.data() + size_t(i - 1) * width, page.Entry(i), width);
+    return entries;
 }
 
 void SetEntries(TPage& page, const uint8_t* entries, int32_t count) {

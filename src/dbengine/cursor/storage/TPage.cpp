@@ -84,8 +84,11 @@ void TPage::SetPageType(uint8_t type) {
 }
 
 void TPage::SetNumberOfKeys(uint16_t count) {
+    // Entries past the new count go in key order.
+    LayOutInOrder();
     numberOfKeys_ = count;
     entries_.resize(size_t(count) * size_t(EntrySize()), 0);
+    OrderAsKept();
     Dirty = true;
     ++changes_;
 }
@@ -103,6 +106,25 @@ void TPage::SetRightNumber(int32_t number) {
 }
 
 // --- Entries -------------------------------------------------------------------------------
+
+void TPage::OrderAsKept() {
+    order_.resize(numberOfKeys_);
+    for (uint16_t i = 0; i < numberOfKeys_; ++i) order_[i] = i;
+    inOrder_ = true;
+}
+
+void TPage::LayOutInOrder() {
+    if (inOrder_) return;
+    const size_t width = size_t(EntrySize());
+    std::vector<uint8_t> laidOut;
+    laidOut.reserve(entries_.capacity());
+    laidOut.resize(size_t(numberOfKeys_) * width);
+    for (int32_t i = 1; i <= numberOfKeys_; ++i)
+        std::memcpy(laidOut.data() + size_t(i - 1) * width, At(i), width);
+    entries_.swap(laidOut);
+    OrderAsKept();
+    ++changes_;
+}
 
 // Doubling, but no further than about what the page's block holds (one
 // entry more makes it split): a leaf filled key by key otherwise ends up
@@ -122,23 +144,33 @@ void TPage::ReserveForOneMore() {
     size_t wanted = std::max(needed, 2 * entries_.size());
     if (bound >= needed) wanted = entries_.size() * 4 >= bound ? bound : std::min(wanted, bound);
     entries_.reserve(wanted);
+    order_.reserve(wanted / width);
 }
 
+// The new entry is kept after the others; only its slot goes in at p.
 void TPage::InsertKey(const uint8_t* key, int32_t& p) {
     p = std::clamp(p, 0, int32_t(numberOfKeys_));
     const size_t width = size_t(EntrySize());
     ReserveForOneMore();
-    entries_.insert(entries_.begin() + ptrdiff_t(size_t(p) * width), width, 0);
+    const size_t at = entries_.size();
+    entries_.resize(at + width);
+    std::memcpy(entries_.data() + at, key, keySize_);
+    order_.insert(order_.begin() + p, numberOfKeys_);
+    if (p < numberOfKeys_) inOrder_ = false;
     ++numberOfKeys_;
     ++p;
-    std::memcpy(Entry(p), key, keySize_);
     Dirty = true;
     ++changes_;
 }
 
+void TPage::InsertWholeEntry(const uint8_t* entry, int32_t& p) {
+    InsertKey(entry, p);
+    std::memcpy(At(p), entry, size_t(EntrySize()));
+}
+
 void TPage::InsertEntry(const uint8_t* key, int32_t number, int32_t lowerCount, int32_t& p) {
     InsertKey(key, p);
-    uint8_t* entry = entries_.data() + size_t(p - 1) * size_t(EntrySize()) + keySize_;
+    uint8_t* entry = At(p) + keySize_;
     WriteInt32LE(entry + kOffNumber, number);
     if (IsBranch() && !noKeyStatistics_) WriteInt32LE(entry + kOffCount, lowerCount);
 }
@@ -154,8 +186,7 @@ bool TPage::AppendEntry(const uint8_t* key, int32_t number, int32_t lowerCount) 
     uint8_t t = 0;
     int32_t size = 0;
     if (packed) {
-        if (compression_ != icTrailingByte && numberOfKeys_ > 0)
-            d = SharedByteCount(entries_.data() + at - width, key);
+        if (compression_ != icTrailingByte && numberOfKeys_ > 0) d = SharedByteCount(At(numberOfKeys_), key);
         if (compression_ != icDuplicateByte) t = TrailingZeroCount(key, d);
         size = PackedSize(d, t);
         if (compressedSize_ + size > BufferSize()) return false;
@@ -169,6 +200,7 @@ bool TPage::AppendEntry(const uint8_t* key, int32_t number, int32_t lowerCount) 
     if (!IsLeaf() && !noKeyStatistics_) WriteInt32LE(entry + keySize_ + kOffCount, lowerCount);
     entry[keySize_ + kOffDuplicates] = d;
     entry[keySize_ + kOffTrailing] = t;
+    order_.push_back(numberOfKeys_);
     ++numberOfKeys_;
     compressedSize_ = packed ? compressedSize_ + size : 0;
     Dirty = true;
@@ -178,16 +210,24 @@ bool TPage::AppendEntry(const uint8_t* key, int32_t number, int32_t lowerCount) 
 
 void TPage::UpdateKey(const uint8_t* key, int32_t i) {
     if (i < 1 || i > numberOfKeys_) return;
-    std::memmove(Entry(i), key, keySize_);
+    std::memmove(At(i), key, keySize_);
     Dirty = true;
     ++changes_;
 }
 
+// The last kept entry moves into the gap, and its slot with it.
 void TPage::DeleteKey(int32_t& p) {
     if (p < 1 || p > numberOfKeys_) return;
     const size_t width = size_t(EntrySize());
-    const auto first = entries_.begin() + ptrdiff_t(size_t(p - 1) * width);
-    entries_.erase(first, first + ptrdiff_t(width));
+    const uint16_t gap = order_[size_t(p - 1)];
+    const uint16_t last = uint16_t(numberOfKeys_ - 1);
+    order_.erase(order_.begin() + (p - 1));
+    if (gap != last) {
+        std::memcpy(entries_.data() + size_t(gap) * width, entries_.data() + size_t(last) * width, width);
+        *std::find(order_.begin(), order_.end(), last) = gap;
+        inOrder_ = false;
+    }
+    entries_.resize(size_t(last) * width);
     --numberOfKeys_;
     if (p > numberOfKeys_) p = numberOfKeys_;
     Dirty = true;
@@ -201,7 +241,7 @@ int32_t TPage::GetRecordNumber(int32_t i) const {
 
 void TPage::SetRecordNumber(int32_t i, int32_t number) {
     if (numberOfKeys_ == 0 || i < 1 || i > numberOfKeys_) return;
-    WriteInt32LE(Entry(i) + keySize_ + kOffNumber, number);
+    WriteInt32LE(At(i) + keySize_ + kOffNumber, number);
     Dirty = true;
     ++changes_;
 }
@@ -214,7 +254,7 @@ int32_t TPage::GetLowerKeyCount(int32_t i) const {
 
 void TPage::SetLowerKeyCount(int32_t i, int32_t count) {
     if (IsLeaf() || noKeyStatistics_ || i < 1 || i > numberOfKeys_) return;
-    WriteInt32LE(Entry(i) + keySize_ + kOffCount, count);
+    WriteInt32LE(At(i) + keySize_ + kOffCount, count);
     Dirty = true;
     ++changes_;
 }
@@ -225,7 +265,7 @@ void TPage::IncLowerKeyCount(int32_t i) {
 
 void TPage::AddLowerKeyCount(int32_t i, int32_t delta) {
     if (IsLeaf() || noKeyStatistics_ || i < 1 || i > numberOfKeys_) return;
-    uint8_t* count = entries_.data() + size_t(i - 1) * size_t(EntrySize()) + keySize_ + kOffCount;
+    uint8_t* count = At(i) + keySize_ + kOffCount;
     WriteInt32LE(count, ReadInt32LE(count) + delta);
     Dirty = true;
     ++changes_;
@@ -256,7 +296,7 @@ uint8_t TPage::GetDuplicateByteCount(int32_t i) const {
 }
 
 void TPage::SetDuplicateByteCount(int32_t i, uint8_t count) {
-    Entry(i)[keySize_ + kOffDuplicates] = count;
+    At(i)[keySize_ + kOffDuplicates] = count;
     Dirty = true;
     ++changes_;
 }
@@ -266,7 +306,7 @@ uint8_t TPage::GetTrailingByteCount(int32_t i) const {
 }
 
 void TPage::SetTrailingByteCount(int32_t i, uint8_t count) {
-    Entry(i)[keySize_ + kOffTrailing] = count;
+    At(i)[keySize_ + kOffTrailing] = count;
     Dirty = true;
     ++changes_;
 }
@@ -412,6 +452,7 @@ void TPage::Initialize(uint8_t kind) {
     compressedSize_ = 0;
     TakeDefinition(kind);
     entries_.clear();
+    OrderAsKept();
 }
 
 void TPage::Copy(const TBuffer& other) {
@@ -435,6 +476,8 @@ void TPage::Copy(const TBuffer& other) {
     compression_ = page->compression_;
     noKeyStatistics_ = page->noKeyStatistics_;
     entries_ = page->entries_;
+    order_ = page->order_;
+    inOrder_ = page->inOrder_;
     copiedObject_ = page->object_;
     copiedChanges_ = page->changes_;
     changesAfterCopy_ = changes_;
@@ -460,8 +503,11 @@ bool TPage::CopyAppended(const TPage& other) {
         entries_.size() != size_t(numberOfKeys_) * width ||
         other.entries_.size() != size_t(other.numberOfKeys_) * width)
         return false;
+    // Appending kept the entries where they were and added slots at the end.
     entries_.insert(entries_.end(), other.entries_.begin() + ptrdiff_t(entries_.size()),
                     other.entries_.end());
+    order_ = other.order_;
+    inOrder_ = other.inOrder_;
     SetNumber(other.Number());
     Dirty = other.Dirty;
     pageType_ = other.pageType_;
@@ -488,7 +534,14 @@ void TPage::TakeImage(TImage& image) const {
     image.Unique = unique_;
     image.Compression = compression_;
     image.NoKeyStatistics = noKeyStatistics_;
-    image.Entries = entries_;
+    if (inOrder_) {
+        image.Entries = entries_;
+    } else {
+        const size_t width = size_t(EntrySize());
+        image.Entries.resize(size_t(numberOfKeys_) * width);
+        for (int32_t i = 1; i <= numberOfKeys_; ++i)
+            std::memcpy(image.Entries.data() + size_t(i - 1) * width, Entry(i), width);
+    }
     if (pageType_ == kPageData)
         image.Raw.assign(Data(), Data() + Size());
     else
@@ -506,6 +559,7 @@ void TPage::RestoreImage(const TImage& image) {
     compression_ = image.Compression;
     noKeyStatistics_ = image.NoKeyStatistics;
     entries_ = image.Entries;
+    OrderAsKept();
     if (pageType_ == kPageData) {
         SetSize(int32_t(image.Raw.size()));
         std::memcpy(Data(), image.Raw.data(), image.Raw.size());
@@ -536,6 +590,8 @@ void TPage::Read(const uint8_t* block) {
     rightNumber_ = ReadInt32LE(bytes + kOffRightNumber);
     compressedSize_ = ReadUInt16LE(bytes + kOffCompressedSize);
     entries_.clear();
+    order_.clear();
+    inOrder_ = true;
     const uint8_t* data = bytes + kIndexPageHeaderSize;
     const int32_t size = pageSize - kIndexPageHeaderSize;
     if (pageType_ == kPageData) {
@@ -569,6 +625,7 @@ void TPage::ReadEntries(const uint8_t* data, int32_t size) {
     numberOfKeys_ = 0;
     entries_.assign(size_t(count) * size_t(EntrySize()), 0);
     numberOfKeys_ = count;
+    OrderAsKept();
     const uint8_t* in = data;
     const uint8_t* end = data + size;
     compressedSize_ = 0;

@@ -15,9 +15,12 @@
 // In memory every entry has the fixed width KeySize + 10: key, u32 number,
 // u32 lower-key count, u8 d, u8 t, so the B-tree code binary-searches and
 // addresses entries directly; packing happens only in Write, unpacking only
-// in Read. Entries are numbered from 1. A page does not know its index: the
-// reader passes the index number and the page takes KeySize, Unique,
-// KeyCompression and NoKeyStatistics from that index's definition.
+// in Read. Entries are numbered from 1. They stay where they were put: a
+// list of 16-bit slot numbers in key order finds them, so a key inserted
+// in the middle of a page moves two bytes per later entry, not the entries.
+// A page does not know its index: the reader passes the index number and
+// the page takes KeySize, Unique, KeyCompression and NoKeyStatistics from
+// that index's definition.
 //
 // Errors: Read raises QDB_INDEXCORRUPT through the index file for counts
 // that do not fit the key or the page. Every change marks the page dirty.
@@ -118,16 +121,25 @@ class TPage : public TBuffer {
     // Bytes of the page data area (IndexPageSize - 13).
     int32_t BufferSize() const;
 
-    // Whole entries, as the balancing of branch pages moves them.
+    // Whole entries, as the balancing of pages moves them: this lays the
+    // entries out in key order first, so entries i, i + 1, ... follow each
+    // other until the next insert or delete.
     uint8_t* Entry(int32_t i) {
+        LayOutInOrder();
         ++changes_;
         return entries_.data() + size_t(i - 1) * EntrySize();
     }
-    const uint8_t* Entry(int32_t i) const { return entries_.data() + size_t(i - 1) * EntrySize(); }
+    // Entry i alone, wherever it is kept.
+    const uint8_t* Entry(int32_t i) const {
+        return entries_.data() + size_t(order_[size_t(i - 1)]) * size_t(EntrySize());
+    }
     int32_t EntrySize() const { return keySize_ + kEntryExtra; }
+    // InsertKey with every field of entry (EntrySize bytes), as entries move between pages.
+    void InsertWholeEntry(const uint8_t* entry, int32_t& p);
 
     // The page as it is in memory, taken and put back without packing: a
     // restored page writes out the same bytes as the page it was taken from.
+    // Entries are in key order.
     struct TImage {
         uint8_t PageType = 0;
         uint16_t NumberOfKeys = 0;
@@ -185,6 +197,12 @@ class TPage : public TBuffer {
 
   private:
     void TakeDefinition(uint8_t kind);
+    // Entry i's bytes in place, to change.
+    uint8_t* At(int32_t i) { return entries_.data() + size_t(order_[size_t(i - 1)]) * size_t(EntrySize()); }
+    // Puts the entries in key order where they are kept.
+    void LayOutInOrder();
+    // The slot list for entries kept in key order.
+    void OrderAsKept();
     // Capacity for one more entry.
     void ReserveForOneMore();
     // The bytes an unpacked entry takes in the page's block.
@@ -212,7 +230,11 @@ class TPage : public TBuffer {
     bool unique_ = false;
     TIndexCompression compression_ = icNone;
     bool noKeyStatistics_ = false;
+    // Entries where they were put, and their slots (entry numbers in
+    // entries_) in key order; inOrder_ while the slots are 0, 1, 2, ...
     std::vector<uint8_t> entries_;
+    std::vector<uint16_t> order_;
+    bool inOrder_ = true;
     // Which object this is and how often it changed: together they name
     // what the page holds. The copy's source as it was, and this page's own
     // count right after the copy.
