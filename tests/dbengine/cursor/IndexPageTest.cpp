@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "IndexTestSupport.h"
+#include "dbengine/util/LittleEndian.h"
 
 using namespace qdb;
 using namespace qdb::cursortest;
@@ -300,16 +304,20 @@ TEST_F(IndexPage, ACopyTakesOnlyAppendedEntriesAndOnlyAfterAppends) {
         page.CalculateCompressedSize(position, true);
         page.NoteEntryAppended(before);
     };
-    enum Change { kAppendsOnly, kEarlierEntry, kMiddleInsert, kChangeBetweenAppends, kOtherPage };
+    enum Change {
+        kAppendsOnly,
+        kEarlierEntry,
+        kMiddleInsert,
+        kChangeBetweenAppends,
+        kOtherPage,
+        kMiddleBeforeCopy
+    };
     struct Case {
         Change change;
         bool appended;
     };
-    const Case cases[] = {{kAppendsOnly, true},
-                          {kEarlierEntry, false},
-                          {kMiddleInsert, false},
-                          {kChangeBetweenAppends, false},
-                          {kOtherPage, false}};
+    const Case cases[] = {{kAppendsOnly, true},           {kEarlierEntry, false}, {kMiddleInsert, false},
+                          {kChangeBetweenAppends, false}, {kOtherPage, false},    {kMiddleBeforeCopy, true}};
     for (const TIndexCompression compression : {icNone, icFull}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(int(c.change) * 10 + int(compression));
@@ -320,6 +328,15 @@ TEST_F(IndexPage, ACopyTakesOnlyAppendedEntriesAndOnlyAfterAppends) {
             for (uint8_t b = 10; b < 20; ++b) {
                 appendAtEnd(*source, b);
                 appendAtEnd(*other, b);
+            }
+            if (c.change == kMiddleBeforeCopy) {
+                // Entries not kept in key order when the copy is made.
+                for (const uint8_t b : {12, 17, 10}) {
+                    const std::vector<uint8_t> key = {3, b, 1, 0, 0, 0};
+                    int32_t position = b - 10 + 1;
+                    source->InsertEntry(key.data(), 60 + b, 0, position);
+                    source->CalculateCompressedSize(position, true);
+                }
             }
             auto copy = Page(6, true, compression);
             copy->Copy(c.change == kOtherPage ? *other : *source);
@@ -353,6 +370,115 @@ TEST_F(IndexPage, ACopyTakesOnlyAppendedEntriesAndOnlyAfterAppends) {
             whole->Copy(*source);
             EXPECT_EQ(Block(*copy), Block(*whole));
         }
+    }
+}
+
+// Entries inserted and deleted anywhere on a page, leaf or branch, give the
+// same bytes written, the same entries and the same counts as the entries
+// appended in key order to an empty page; so do a copy, an image taken and
+// restored, the whole entries in a row and a page cut to its first entries.
+TEST_F(IndexPage, EntriesPutAnywhereWriteAsThoseAppendedInKeyOrder) {
+    struct Case {
+        TIndexCompression compression;
+        bool unique;
+        uint8_t type;
+        bool noStatistics;
+    };
+    const Case cases[] = {
+        {icNone, true, kPageLeaf, false},         {icDuplicateByte, false, kPageLeaf, false},
+        {icTrailingByte, true, kPageLeaf, false}, {icFull, false, kPageRootLeaf, false},
+        {icNone, true, kPageInterior, false},     {icNone, true, kPageRoot, true}};
+    const uint16_t keySize = 9;
+    const int32_t width = keySize + TPage::kEntryExtra;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.compression) * 10 + int(c.unique) + 100 * int(c.type) +
+                     1000 * int(c.noStatistics));
+        auto page = Page(keySize, c.unique, c.compression, c.noStatistics);
+        page->SetPageType(c.type);
+        // The model: entries in key order, each key with its number and count.
+        std::vector<std::vector<uint8_t>> model;
+        std::mt19937 random(uint32_t(c.compression) * 7 + c.type);
+        auto keyOf = [](uint32_t n) {
+            return std::vector<uint8_t>{2, uint8_t(n % 7), uint8_t(n >> 8), uint8_t(n), 0, uint8_t(n % 3), 0,
+                                        0, uint8_t(n % 2)};
+        };
+        auto rebuilt = [&](size_t count) {
+            auto inOrder = Page(keySize, c.unique, c.compression, c.noStatistics);
+            inOrder->SetPageType(c.type);
+            for (size_t k = 0; k < count; ++k) {
+                int32_t position = inOrder->GetNumberOfKeys();
+                inOrder->InsertEntry(model[k].data(), ReadInt32LE(model[k].data() + keySize),
+                                     ReadInt32LE(model[k].data() + keySize + 4), position);
+                inOrder->CalculateCompressedSize(position, true);
+            }
+            return inOrder;
+        };
+        auto same = [&](TPage& actual, size_t count, const char* what) {
+            SCOPED_TRACE(what);
+            auto expected = rebuilt(count);
+            ASSERT_EQ(actual.GetNumberOfKeys(), int32_t(count));
+            EXPECT_EQ(actual.GetCompressedSize(), expected->GetCompressedSize());
+            EXPECT_EQ(Block(actual), Block(*expected));
+            for (int32_t i = 1; i <= int32_t(count); ++i)
+                ASSERT_EQ(
+                    std::memcmp(std::as_const(actual).Entry(i), std::as_const(*expected).Entry(i), width), 0)
+                    << i;
+        };
+        std::set<uint32_t> used;
+        for (int32_t step = 0; step < 400; ++step) {
+            const bool remove = !model.empty() && random() % 3 == 0;
+            if (remove) {
+                int32_t position = int32_t(random() % model.size()) + 1;
+                used.erase(uint32_t(ReadInt32LE(model[size_t(position - 1)].data() + keySize)));
+                model.erase(model.begin() + (position - 1));
+                page->CalculateCompressedSize(position, false);
+                page->DeleteKey(position);
+                continue;
+            }
+            uint32_t n = random() % 5000;
+            while (!used.insert(n).second) n = random() % 5000;
+            std::vector<uint8_t> entry = keyOf(n);
+            const auto at =
+                std::lower_bound(model.begin(), model.end(), entry,
+                                 [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+                                     return std::memcmp(a.data(), b.data(), keySize) < 0;
+                                 });
+            int32_t position = int32_t(at - model.begin());
+            const int32_t count = c.type == kPageInterior || c.type == kPageRoot ? int32_t(n % 100) : 0;
+            page->InsertEntry(entry.data(), int32_t(n), c.noStatistics ? 0 : count, position);
+            page->CalculateCompressedSize(position, true);
+            entry.resize(size_t(keySize) + 8);
+            WriteInt32LE(entry.data() + keySize, int32_t(n));
+            WriteInt32LE(entry.data() + keySize + 4, c.noStatistics ? 0 : count);
+            model.insert(at, entry);
+            if (page->PageDataOverflowed()) {
+                int32_t last = page->GetNumberOfKeys();
+                used.erase(ReadInt32LE(model.back().data() + keySize));
+                model.pop_back();
+                page->CalculateCompressedSize(last, false);
+                page->DeleteKey(last);
+            }
+            if (step % 50 == 0) same(*page, model.size(), "inserted");
+        }
+        ASSERT_GT(model.size(), 10u);
+        same(*page, model.size(), "after all");
+        auto copy = Page(keySize, c.unique, c.compression, c.noStatistics);
+        copy->Copy(*page);
+        same(*copy, model.size(), "copy");
+        TPage::TImage image;
+        page->TakeImage(image);
+        auto restored = Page(keySize, c.unique, c.compression, c.noStatistics);
+        restored->RestoreImage(image);
+        same(*restored, model.size(), "restored");
+        // In a row, as balancing moves them.
+        const uint8_t* row = copy->Entry(1);
+        auto expected = rebuilt(model.size());
+        EXPECT_EQ(std::memcmp(row, expected->Entry(1), model.size() * size_t(width)), 0);
+        // Cut to its first half, as a split leaves it.
+        const size_t half = model.size() / 2;
+        page->SetNumberOfKeys(uint16_t(half));
+        page->RecalculateTotalCompressedSize();
+        same(*page, half, "cut");
     }
 }
 
