@@ -418,8 +418,13 @@ void TIndexTreeWriter::SplitPage(TPage* page, TPage* newPage) {
     page->SetPageType(type);
     newPage->SetPageType(type);
     newPage->SetNumberOfKeys(uint16_t(moved));
-    if (moved > 0)
-        std::memcpy(newPage->Entry(1), page->Entry(kept + 1), size_t(moved) * size_t(page->EntrySize()));
+    if (moved > 0) {
+        // Entry by entry: the page keeps its entries where they were put.
+        const size_t width = size_t(page->EntrySize());
+        uint8_t* row = newPage->Entry(1);
+        for (int32_t k = 1; k <= moved; ++k)
+            std::memcpy(row + size_t(k - 1) * width, std::as_const(*page).Entry(kept + k), width);
+    }
     page->SetNumberOfKeys(uint16_t(kept));
 
     const int32_t right = page->GetRightNumber();

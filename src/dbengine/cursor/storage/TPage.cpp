@@ -4,6 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
+#include <numeric>
 #include <stdexcept>
 #include <vector>
 
@@ -83,12 +84,12 @@ void TPage::SetPageType(uint8_t type) {
     ++changes_;
 }
 
+// New entries are zero and come last; fewer keeps the first ones in key order.
 void TPage::SetNumberOfKeys(uint16_t count) {
-    // Entries past the new count go in key order.
-    LayOutInOrder();
-    numberOfKeys_ = count;
+    if (count < numberOfKeys_) KeepFirst(count);
     entries_.resize(size_t(count) * size_t(EntrySize()), 0);
-    OrderAsKept();
+    for (uint16_t slot = numberOfKeys_; slot < count; ++slot) order_.push_back(slot);
+    numberOfKeys_ = count;
     Dirty = true;
     ++changes_;
 }
@@ -109,8 +110,30 @@ void TPage::SetRightNumber(int32_t number) {
 
 void TPage::OrderAsKept() {
     order_.resize(numberOfKeys_);
-    for (uint16_t i = 0; i < numberOfKeys_; ++i) order_[i] = i;
+    std::iota(order_.begin(), order_.end(), uint16_t(0));
     inOrder_ = true;
+}
+
+// The kept entries that lie past the first count slots move into the slots
+// the others leave, as a split leaves a page: at most half the entries move.
+void TPage::KeepFirst(uint16_t count) {
+    if (!inOrder_) {
+        const size_t width = size_t(EntrySize());
+        std::vector<uint16_t> free;
+        for (size_t k = count; k < order_.size(); ++k)
+            if (order_[k] < count) free.push_back(order_[k]);
+        for (size_t k = 0; k < count; ++k) {
+            if (order_[k] < count) continue;
+            const uint16_t slot = free.back();
+            free.pop_back();
+            std::memcpy(entries_.data() + size_t(slot) * width, entries_.data() + size_t(order_[k]) * width,
+                        width);
+            order_[k] = slot;
+        }
+    }
+    order_.resize(count);
+    entries_.resize(size_t(count) * size_t(EntrySize()));
+    numberOfKeys_ = count;
 }
 
 void TPage::LayOutInOrder() {
@@ -506,7 +529,7 @@ bool TPage::CopyAppended(const TPage& other) {
     // Appending kept the entries where they were and added slots at the end.
     entries_.insert(entries_.end(), other.entries_.begin() + ptrdiff_t(entries_.size()),
                     other.entries_.end());
-    order_ = other.order_;
+    order_.insert(order_.end(), other.order_.begin() + numberOfKeys_, other.order_.end());
     inOrder_ = other.inOrder_;
     SetNumber(other.Number());
     Dirty = other.Dirty;

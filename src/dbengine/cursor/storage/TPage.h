@@ -201,6 +201,8 @@ class TPage : public TBuffer {
     uint8_t* At(int32_t i) { return entries_.data() + size_t(order_[size_t(i - 1)]) * size_t(EntrySize()); }
     // Puts the entries in key order where they are kept.
     void LayOutInOrder();
+    // Drops the entries after the first count.
+    void KeepFirst(uint16_t count);
     // The slot list for entries kept in key order.
     void OrderAsKept();
     // Capacity for one more entry.
