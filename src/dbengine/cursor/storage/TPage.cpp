@@ -88,7 +88,8 @@ void TPage::SetPageType(uint8_t type) {
 void TPage::SetNumberOfKeys(uint16_t count) {
     if (count < numberOfKeys_) KeepFirst(count);
     entries_.resize(size_t(count) * size_t(EntrySize()), 0);
-    for (uint16_t slot = numberOfKeys_; slot < count; ++slot) order_.push_back(slot);
+    order_.resize(count);
+    std::iota(order_.begin() + numberOfKeys_, order_.end(), numberOfKeys_);
     numberOfKeys_ = count;
     Dirty = true;
     ++changes_;
@@ -400,6 +401,7 @@ int32_t TPage::PackedSize(int32_t d, int32_t t) const {
     }
 }
 
+// The counts are recounted from the entries' bytes, each entry found once.
 void TPage::CalculateCompressedSize(int32_t i, bool inserting) {
     ++changes_;
     if (!IsLeaf() || compression_ == icNone) {
@@ -407,30 +409,33 @@ void TPage::CalculateCompressedSize(int32_t i, bool inserting) {
         return;
     }
     const bool duplicates = compression_ == icDuplicateByte || compression_ == icFull;
-    const bool trailing = compression_ == icTrailingByte || compression_ == icFull;
-    auto recount = [&](int32_t entry, int32_t previous) {
-        const uint8_t d = duplicates ? CalculateDuplicateByteCount(previous, entry) : 0;
-        SetDuplicateByteCount(entry, d);
-        SetTrailingByteCount(entry, trailing ? CalculateTrailingByteCount(entry, d) : 0);
+    const int32_t k = keySize_;
+    auto packed = [&](const uint8_t* entry) {
+        return PackedSize(entry[k + kOffDuplicates], entry[k + kOffTrailing]);
     };
+    uint8_t* entry = At(i);
+    uint8_t* previous = i > 1 ? At(i - 1) : nullptr;
     if (inserting) {
-        recount(i, i - 1);
-        compressedSize_ += PackedEntrySize(i);
-        if (duplicates && i < numberOfKeys_) {
-            compressedSize_ -= PackedEntrySize(i + 1);
-            recount(i + 1, i);
-            compressedSize_ += PackedEntrySize(i + 1);
-        }
+        RecountEntry(entry, previous);
+        compressedSize_ += packed(entry);
+        previous = entry;
     } else {
-        compressedSize_ -= PackedEntrySize(i);
-        if (duplicates && i < numberOfKeys_) {
-            compressedSize_ -= PackedEntrySize(i + 1);
-            recount(i + 1, i - 1);
-            compressedSize_ += PackedEntrySize(i + 1);
-        }
+        compressedSize_ -= packed(entry);
+    }
+    if (duplicates && i < numberOfKeys_) {
+        uint8_t* next = At(i + 1);
+        compressedSize_ -= packed(next);
+        RecountEntry(next, previous);
+        compressedSize_ += packed(next);
     }
     Dirty = true;
     ++changes_;
+}
+
+void TPage::RecountEntry(uint8_t* entry, const uint8_t* previous) {
+    const uint8_t d = compression_ != icTrailingByte && previous ? SharedByteCount(previous, entry) : 0;
+    entry[keySize_ + kOffDuplicates] = d;
+    entry[keySize_ + kOffTrailing] = compression_ != icDuplicateByte ? TrailingZeroCount(entry, d) : 0;
 }
 
 void TPage::RecalculateTotalCompressedSize() {
@@ -438,11 +443,12 @@ void TPage::RecalculateTotalCompressedSize() {
     compressedSize_ = 0;
     if (!IsLeaf() || compression_ == icNone) return;
     // Entry by entry as if inserted in order: the counts follow their neighbours.
+    const uint8_t* previous = nullptr;
     for (int32_t i = 1; i <= numberOfKeys_; ++i) {
-        const uint8_t d = compression_ != icTrailingByte ? CalculateDuplicateByteCount(i - 1, i) : 0;
-        SetDuplicateByteCount(i, d);
-        SetTrailingByteCount(i, compression_ != icDuplicateByte ? CalculateTrailingByteCount(i, d) : 0);
-        compressedSize_ += PackedEntrySize(i);
+        uint8_t* entry = At(i);
+        RecountEntry(entry, previous);
+        compressedSize_ += PackedSize(entry[keySize_ + kOffDuplicates], entry[keySize_ + kOffTrailing]);
+        previous = entry;
     }
     Dirty = true;
     ++changes_;

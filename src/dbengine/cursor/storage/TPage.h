@@ -216,6 +216,9 @@ class TPage : public TBuffer {
     uint8_t SharedByteCount(const uint8_t* x, const uint8_t* y) const;
     uint8_t TrailingZeroCount(const uint8_t* key, uint8_t duplicates) const;
     int32_t PackedSize(int32_t d, int32_t t) const;
+    // An entry's counts of a compressed leaf from its bytes and the previous
+    // entry's (none for the first).
+    void RecountEntry(uint8_t* entry, const uint8_t* previous);
     // Unpacks one compressed leaf entry into key (the previous entry's stands
     // just before it) and gives the bytes it took packed.
     int32_t ReadLeafEntry(uint8_t* key, bool first, const uint8_t*& in, const uint8_t* end);
