@@ -158,6 +158,8 @@ void TPage::LayOutInOrder() {
 // packed size so far, with an eighth to spare; past that estimate growth
 // doubles again.
 void TPage::ReserveForOneMore() {
+    // Both first, so that adding the entry cannot fail halfway.
+    if (order_.size() == order_.capacity()) order_.reserve(std::max<size_t>(2 * order_.size(), 16));
     const size_t width = size_t(EntrySize());
     const size_t needed = entries_.size() + width;
     if (needed <= entries_.capacity()) return;
@@ -168,7 +170,6 @@ void TPage::ReserveForOneMore() {
     size_t wanted = std::max(needed, 2 * entries_.size());
     if (bound >= needed) wanted = entries_.size() * 4 >= bound ? bound : std::min(wanted, bound);
     entries_.reserve(wanted);
-    order_.reserve(wanted / width);
 }
 
 // The new entry is kept after the others; only its slot goes in at p.
