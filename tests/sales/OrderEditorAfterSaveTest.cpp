@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -76,26 +75,6 @@ std::string Differences(const std::vector<std::string>& shown, const std::vector
     return text;
 }
 
-// The picture the window has on the screen against the one it paints afresh:
-// a control left unpainted after a change shows in the difference.
-bool ScreenIsRepainted(QWidget& window, std::string& where) {
-    QApplication::processEvents();
-    const QImage screen =
-        window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    if (screen.size() != fresh.size()) {
-        where = "sizes differ";
-        return false;
-    }
-    for (int y = 0; y < screen.height(); ++y)
-        for (int x = 0; x < screen.width(); ++x)
-            if (screen.pixel(x, y) != fresh.pixel(x, y)) {
-                where = "pixel " + std::to_string(x) + "," + std::to_string(y);
-                return false;
-            }
-    return true;
-}
-
 class OrderEditorAfterSave : public ordertest::OrderEditorCase {
   protected:
     void SetUp() override {
@@ -155,7 +134,7 @@ TEST_F(OrderEditorAfterSave, ShowsANewOrderWhicheverPageItWasSavedFrom) {
         // The new order starts from its handler, in the window in front.
         EXPECT_EQ(QApplication::focusWidget(), window->EditKasittelija);
         std::string where;
-        EXPECT_TRUE(ScreenIsRepainted(*window, where)) << where;
+        EXPECT_TRUE(testsupport::ScreenIsRepainted(*window, where)) << where;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <filesystem>
@@ -66,6 +67,26 @@ inline void Press(QWidget& window, const QKeySequence& shortcut) {
 inline void Click(QAbstractButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);
     QApplication::processEvents();
+}
+
+// The picture the window has on the screen against the one it paints afresh: a
+// control left unpainted after a change shows in the difference (where: its first pixel).
+inline bool ScreenIsRepainted(QWidget& window, std::string& where) {
+    QApplication::processEvents();
+    const QImage screen =
+        window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (screen.size() != fresh.size()) {
+        where = "sizes differ";
+        return false;
+    }
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            if (screen.pixel(x, y) != fresh.pixel(x, y)) {
+                where = "pixel " + std::to_string(x) + "," + std::to_string(y);
+                return false;
+            }
+    return true;
 }
 
 #ifdef QUORV_SCREENSHOT_DIR
