@@ -63,6 +63,19 @@ W* Beside(QGridLayout* grid, ui::TEntryField* field, W* widget) {
     return widget;
 }
 
+// The text into the field, unless the field shows it already, without the focus and
+// with nothing of an earlier entry in it (caret, selection, undo): a text set again is
+// laid out and announced anew, and every new order sets each field of the editor.
+void Show(ui::TEntryField& field, const std::string& text) {
+    const QString shown = ui::ToQ(text);
+    if (field.hasFocus() || field.text() != shown || field.cursorPosition() != shown.size() ||
+        field.hasSelectedText() || field.isUndoAvailable() || field.isRedoAvailable() || field.isModified()) {
+        field.SetAsString(text);
+        return;
+    }
+    field.ClearModified();
+}
+
 std::string PriceMask() {
     return "#########." + std::string(size_t(std::max<int>(SalesPriceDecimals, 0)), '#');
 }
@@ -344,40 +357,44 @@ void TEPxMyyntila::ClearModified() {
 }
 
 void TEPxMyyntila::ShowHeader() {
+    using myyntila_frame::Show;
     const BC1Myyntila& o = *Order;
     auto number = [](int32_t n) { return n == 0 ? std::string() : std::to_string(n); };
-    EditKasittelija->SetAsString(o.Kasittelija);
-    EditMyyja->SetAsString(o.Myyja);
+    Show(*EditKasittelija, o.Kasittelija);
+    Show(*EditMyyja, o.Myyja);
     ViewKasittelija->SetCaption(o.Handler ? StaffFullName(*o.Handler) : "");
     ViewMyyja->SetCaption(o.Seller ? StaffFullName(*o.Seller) : "");
-    EditToimasno->SetAsString(number(o.Toimasnum));
-    EditToimasiakas->SetAsString(o.Toimnimi);
-    EditToimosasto->SetAsString(o.Toimosasto);
-    EditToimlahios->SetAsString(o.Toimkatuos);
-    EditToimpostios->SetAsString(o.Toimpostios);
-    EditLaskuasno->SetAsString(number(o.Laskuasnum));
-    EditLaskuasiakas->SetAsString(o.Laskunimi);
-    EditLaskuosasto->SetAsString(o.Laskuosasto);
-    EditLaskulahios->SetAsString(o.Laskukatuos);
-    EditLaskupostios->SetAsString(o.Laskupostios);
-    EditTilauspv->SetAsString("");
-    if (o.Tilauspaiva != 0) EditTilauspv->SetAsDateTime(o.Tilauspaiva);
-    EditToimpv->SetAsString("");
-    EditToimvko->SetAsString("");
+    Show(*EditToimasno, number(o.Toimasnum));
+    Show(*EditToimasiakas, o.Toimnimi);
+    Show(*EditToimosasto, o.Toimosasto);
+    Show(*EditToimlahios, o.Toimkatuos);
+    Show(*EditToimpostios, o.Toimpostios);
+    Show(*EditLaskuasno, number(o.Laskuasnum));
+    Show(*EditLaskuasiakas, o.Laskunimi);
+    Show(*EditLaskuosasto, o.Laskuosasto);
+    Show(*EditLaskulahios, o.Laskukatuos);
+    Show(*EditLaskupostios, o.Laskupostios);
+    // A date is set once: cleared first, the field would be laid out twice.
+    if (o.Tilauspaiva != 0)
+        EditTilauspv->SetAsDateTime(o.Tilauspaiva);
+    else
+        Show(*EditTilauspv, "");
+    char week[16] = "";
     if (o.Toimpaiva != 0) {
         EditToimpv->SetAsDateTime(o.Toimpaiva);
-        char week[16];
         std::snprintf(week, sizeof week, "%04li", long(YearWeek(o.Toimpaiva)));
-        EditToimvko->SetAsString(week);
+    } else {
+        Show(*EditToimpv, "");
     }
-    EditTilausmerkki->SetAsString(o.Tilausmerkki);
-    EditTilausno->SetAsString(o.Tilausnumero);
-    EditToimehto->SetAsString(o.Toimehto);
-    EditToimtapa->SetAsString(o.Toimtapa);
-    EditMaksehtokd->SetAsString(o.Maksuehto);
-    EditMaksehtotek->SetAsString(o.Mkehtoteksti);
+    Show(*EditToimvko, week);
+    Show(*EditTilausmerkki, o.Tilausmerkki);
+    Show(*EditTilausno, o.Tilausnumero);
+    Show(*EditToimehto, o.Toimehto);
+    Show(*EditToimtapa, o.Toimtapa);
+    Show(*EditMaksehtokd, o.Maksuehto);
+    Show(*EditMaksehtotek, o.Mkehtoteksti);
     CBJalkvaat->SetChecked(o.Jalkivaatimus);
-    EditKuljvak->SetAsString(o.Kuljvak);
+    Show(*EditKuljvak, o.Kuljvak);
     NumAlvpros->SetAsFloat(o.Alvpros);
     NumToimkulu->SetAsFloat(o.Toimkulut);
     NumTilausyhtM->SetAsFloat(o.Tilausyht);
@@ -387,7 +404,7 @@ void TEPxMyyntila::ShowHeader() {
 
 void TEPxMyyntila::ShowCurrencyLabels() {
     for (ui::TLabel* label : CurrencyLabels) label->SetCaption(Order->Valuutta);
-    EditValuutta->SetAsString(Order->Valuutta);
+    myyntila_frame::Show(*EditValuutta, Order->Valuutta);
     const std::string code = UpperText(Order->Valuutta);
     if (code.empty() || code == "EUR")
         CurrencyFactor = 1.0;
@@ -445,6 +462,7 @@ void TEPxMyyntila::StoreCurrentRow() {
 void TEPxMyyntila::ShowCurrentRow(bool focus) {
     BC1Myynrivi* row = CurrentRowObject();
     if (!row) return;
+    using myyntila_frame::Show;
     ++Busy;
     const bool comment = row->IsComment();
     for (QWidget* field : {static_cast<QWidget*>(EditRyhma), static_cast<QWidget*>(EditTuotenumero),
@@ -453,21 +471,21 @@ void TEPxMyyntila::ShowCurrentRow(bool focus) {
     EditKommentti->setVisible(comment);
     if (comment) {
         LblTuote->SetCaption("Kommentti");
-        EditKommentti->SetAsString(row->CommentText);
+        Show(*EditKommentti, row->CommentText);
         for (ui::TEntryField* field : {NumMaara, NumHinta, NumAlvkoodi, NumAlvprosrivi, NumNettohinta,
                                        NumRiviyhteialv, NumAlvyht, NumRiviyht})
             field->SetAsString("");
-        EditYksikko->SetAsString("");
-        EditAlennus->SetAsString("");
+        Show(*EditYksikko, "");
+        Show(*EditAlennus, "");
     } else {
         LblTuote->SetCaption("Tuote");
-        EditRyhma->SetAsString(row->Ryhma);
-        EditTuotenumero->SetAsString(row->Tuotenumero);
-        EditTuotenimi->SetAsString(row->Tuotenimi);
+        Show(*EditRyhma, row->Ryhma);
+        Show(*EditTuotenumero, row->Tuotenumero);
+        Show(*EditTuotenimi, row->Tuotenimi);
         NumMaara->SetAsFloat(row->Maara);
-        EditYksikko->SetAsString(row->Yksikko);
+        Show(*EditYksikko, row->Yksikko);
         NumHinta->SetAsFloat(row->Hinta);
-        EditAlennus->SetAsString(row->Alennus);
+        Show(*EditAlennus, row->Alennus);
         NumAlvkoodi->SetAsFloat(row->Alvkoodi);
         NumAlvprosrivi->SetAsFloat(row->Sisalvpros * 0.1);
         NumNettohinta->SetAsFloat(row->UnitNet);
