@@ -139,3 +139,58 @@ TEST_F(OrderEditorAfterSave, ShowsANewOrderWhicheverPageItWasSavedFrom) {
 }
 
 }  // namespace editoraftersave
+
+namespace editorpagebuttons {
+
+class OrderEditorPageButtons : public ordertest::OrderEditorCase {};
+
+std::string Place(const QWidget& button) {
+    if (!button.isVisibleTo(button.window())) return "hidden";
+    const QPoint at = button.mapTo(button.window(), QPoint(0, 0));
+    return std::to_string(at.x()) + "," + std::to_string(at.y());
+}
+
+// The page buttons take turns in one place and the buttons after them stay where
+// they are; the focus on the button clicked moves on as it always has.
+TEST_F(OrderEditorPageButtons, TakeTurnsInOnePlaceAndTheFocusMovesOnFromTheOneClicked) {
+    TEPxMyyntilaLA window(nullptr, "Uusi tilaus", 0);
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    ordertest::Events();
+    const std::string place = Place(*window.BtnF2M);
+    const std::string ok = Place(*window.BtnOK), close = Place(*window.BtnSulje),
+                      help = Place(*window.BtnApua);
+    struct Case {
+        const char* name;
+        bool click;  // else F2 in the focused field
+        bool toRows;
+        QWidget* focus;
+    };
+    const Case cases[] = {
+        {"F2 to the rows page", false, true, window.EditRyhma},
+        {"F2 to the header page", false, false, window.EditKasittelija},
+        {"the rows page button", true, true, window.EditRyhma},
+        // Hidden under the focus, the button hands it on to the next control after it.
+        {"the header page button", true, false, window.SBKasittelija},
+    };
+    window.EditKasittelija->setFocus();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.click)
+            testsupport::Click(c.toRows ? window.BtnF2M : window.BtnF2T);
+        else
+            testsupport::Press(window, Qt::Key_F2);
+        ordertest::Events();
+        ASSERT_EQ(window.RowsPageShowing(), c.toRows);
+        EXPECT_EQ(Place(*window.BtnF2M), c.toRows ? "hidden" : place);
+        EXPECT_EQ(Place(*window.BtnF2T), c.toRows ? place : "hidden");
+        EXPECT_EQ(Place(*window.BtnOK), ok);
+        EXPECT_EQ(Place(*window.BtnSulje), close);
+        EXPECT_EQ(Place(*window.BtnApua), help);
+        EXPECT_EQ(QApplication::focusWidget(), c.focus);
+        if (!c.toRows) window.EditKasittelija->setFocus();
+    }
+}
+
+}  // namespace editorpagebuttons

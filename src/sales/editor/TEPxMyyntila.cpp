@@ -1,5 +1,6 @@
 #include "sales/editor/TEPxMyyntila.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -523,8 +524,16 @@ void TEPxMyyntila::PageControlChange() {
     const std::string caption = rows ? "S&iirry tilaussivulle" : "S&iirry tuotesivulle";
     MenuMainF2->SetCaption(caption);
     MenuF2->SetCaption(caption);
-    BtnF2M->setVisible(!rows);
-    BtnF2T->setVisible(rows);
+    // The two buttons share one place. Shown, a button lays the row out at once: with
+    // the other one still there, the buttons after them would move and come back. The
+    // one to hide goes first, unless the focus is on it and has to move on as it did.
+    if (!rows && BtnF2T != QApplication::focusWidget() && BtnF2T != focusWidget()) {
+        BtnF2T->setVisible(false);
+        BtnF2M->setVisible(true);
+    } else {
+        BtnF2M->setVisible(!rows);
+        BtnF2T->setVisible(rows);
+    }
     for (ui::TMenuItem* item :
          {MenuMainF3, MenuMainF4, MenuMEnsirivi, MenuMViimrivi, MenuMSiirry, MenuF3, MenuF4})
         item->SetEnabled(rows);
