@@ -5,10 +5,12 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,9 @@ std::vector<std::string> Shown(QWidget& window) {
                     std::to_string(table->currentRow()) + "," + std::to_string(table->currentColumn()) +
                     " widths " + std::to_string(table->columnWidth(0)) + "," +
                     std::to_string(table->columnWidth(1));
+            // A hidden table is laid out when it is shown again.
+            if (table->isVisibleTo(&window))
+                line += " scrolled to " + std::to_string(table->verticalScrollBar()->value());
             for (int r = 0; r < table->rowCount(); ++r)
                 for (int c = 0; c < table->columnCount(); ++c)
                     if (const QTableWidgetItem* item = table->item(r, c))
@@ -83,25 +88,31 @@ class OrderEditorAfterSave : public ordertest::OrderEditorCase {
         QApplication::setCursorFlashTime(0);
     }
 
-    // A new editor in front, as the user opens one.
-    std::vector<std::string> NewEditorShows() {
+    // A new editor in front, as the user opens one: its header page, then its rows page.
+    std::array<std::vector<std::string>, 2> NewEditorShows() {
         TEPxMyyntilaLA window(nullptr, "Uusi tilaus", 0);
         window.show();
         window.activateWindow();
         QApplication::setActiveWindow(&window);
         ordertest::Events();
-        return Shown(window);
+        std::vector<std::string> header = Shown(window);
+        testsupport::Press(window, Qt::Key_F2);
+        ordertest::Events();
+        return {header, Shown(window)};
     }
 
-    // An order of three rows typed in, left on the page it is saved from. On the
+    static constexpr int kRows = 24;
+
+    // An order of kRows rows typed in, left on the page it is saved from. On the
     // header page the user typed a work number and erased it, and put the caret at
     // the start of the delivery costs: the same texts the new order shows, with an
     // undo and a caret of their own.
     std::unique_ptr<TEPxMyyntilaLA> TypedOrder(bool onRows) {
         auto window = NewOrder(1001, 2);
-        for (double quantity : {5.0, 1.5}) {
+        // More rows than the table shows at once: the saved order leaves it scrolled.
+        for (int row = 1; row < kRows; ++row) {
             testsupport::Press(*window, Qt::Key_F3);
-            AddRow(*window, quantity);
+            AddRow(*window, 1.5 * row);
         }
         testsupport::Press(*window, Qt::Key_F2);
         testsupport::Type(window->EditTilausmerkki, "Työ 5");
@@ -119,13 +130,14 @@ class OrderEditorAfterSave : public ordertest::OrderEditorCase {
 // Saved from either page, the editor shows a new order as a new editor does, and
 // its screen holds the new order's picture, not bits of the saved one.
 TEST_F(OrderEditorAfterSave, ShowsANewOrderWhicheverPageItWasSavedFrom) {
-    const std::vector<std::string> expected = NewEditorShows();
+    const auto [expected, expectedRows] = NewEditorShows();
     for (const bool fromRows : {true, false}) {
         SCOPED_TRACE(fromRows ? "saved from the rows page" : "saved from the header page");
         auto window = TypedOrder(fromRows);
         ASSERT_EQ(window->RowsPageShowing(), fromRows);
         ASSERT_TRUE(window->EditTilausmerkki->isUndoAvailable());
         ASSERT_EQ(window->NumToimkulu->cursorPosition(), 0);
+        ASSERT_GT(window->TableRivit->verticalScrollBar()->value(), 0);
         company_.Messages().Reset();
         PressF9(*window);
         ASSERT_NE(window->LastSavedList, 0);
@@ -134,6 +146,11 @@ TEST_F(OrderEditorAfterSave, ShowsANewOrderWhicheverPageItWasSavedFrom) {
         // The new order starts from its handler, in the window in front.
         EXPECT_EQ(QApplication::focusWidget(), window->EditKasittelija);
         std::string where;
+        EXPECT_TRUE(testsupport::ScreenIsRepainted(*window, where)) << where;
+        // The rows page shows the new order's one row at the top of the table.
+        testsupport::Press(*window, Qt::Key_F2);
+        ordertest::Events();
+        EXPECT_EQ(Differences(Shown(*window), expectedRows), "");
         EXPECT_TRUE(testsupport::ScreenIsRepainted(*window, where)) << where;
     }
 }
