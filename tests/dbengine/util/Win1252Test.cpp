@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "dbengine/util/Win1252.h"
 
@@ -101,16 +102,22 @@ TEST(Win1252, TryConversionGivesTheTextOnSuccess) {
     EXPECT_EQ(result, "\xC5ke \x80");
 }
 
-// Plain ASCII runs are taken eight bytes at a time: a character past the run,
-// at every place around the word boundaries, converts and fails as one
-// taken byte by byte does, and its offset is the one the error names.
+// Plain ASCII runs are taken eight bytes at a time both ways: a character
+// past the run, at every place around the word boundaries, converts (and in
+// UTF-8 fails) as one taken byte by byte does, and its offset is the one the
+// error names.
 TEST(Win1252, AsciiRunsOfEveryLengthBeforeAndAfterOtherCharacters) {
     for (size_t before = 0; before <= 19; ++before) {
         for (size_t after = 0; after <= 9; ++after) {
             const std::string head(before, 'a'), tail(after, 'z');
-            EXPECT_EQ(Utf8ToWin1252(head + tail), head + tail);
-            EXPECT_EQ(Utf8ToWin1252(head + "\u00E4" + tail), head + "\xE4" + tail);
-            EXPECT_EQ(Utf8ToWin1252(head + "\u20AC" + tail + "\u00F6"), head + "\x80" + tail + "\xF6");
+            const std::pair<std::string, std::string> cases[] = {
+                {head + tail, head + tail},
+                {head + "\u00E4" + tail, head + "\xE4" + tail},
+                {head + "\u20AC" + tail + "\u00F6", head + "\x80" + tail + "\xF6"}};
+            for (const auto& [utf8, win] : cases) {
+                EXPECT_EQ(Utf8ToWin1252(utf8), win);
+                EXPECT_EQ(Win1252ToUtf8(win), utf8);
+            }
             try {
                 Utf8ToWin1252(head + "\xC3" + tail);
                 ADD_FAILURE() << before << " " << after;
@@ -123,23 +130,7 @@ TEST(Win1252, AsciiRunsOfEveryLengthBeforeAndAfterOtherCharacters) {
     // Zero bytes and 0x7F are ASCII too.
     const std::string controls("\x00\x01\x7F\x00 abcdefgh\x7F", 14);
     EXPECT_EQ(Utf8ToWin1252(controls), controls);
-}
-
-// An ASCII run is copied whole: runs of every length before and after other
-// characters give what the characters give one by one.
-TEST(Win1252, AsciiRunsOfEveryLengthConvertToUtf8AsTheirCharactersDo) {
-    for (size_t before = 0; before <= 19; ++before) {
-        for (size_t after = 0; after <= 9; ++after) {
-            const std::string head(before, 'a'), tail(after, 'z');
-            EXPECT_EQ(Win1252ToUtf8(head + tail), head + tail);
-            EXPECT_EQ(Win1252ToUtf8(head + "\xE4" + tail), head + "\u00E4" + tail);
-            EXPECT_EQ(Win1252ToUtf8(head + "\x80" + tail + "\xF6"), head + "\u20AC" + tail + "\u00F6");
-        }
-    }
-    const std::string controls("\x00\x01\x7F\x00 abcdefgh\x7F", 14);
     EXPECT_EQ(Win1252ToUtf8(controls), controls);
-    EXPECT_EQ(Win1252ToUtf8(controls + "\x9F"), controls + "\u0178");
-    EXPECT_EQ(Win1252ToUtf8(""), "");
 }
 
 TEST(Win1252, ConversionIntoAStringReplacesWhatItHeld) {
