@@ -90,6 +90,7 @@ shot order-question
 keys Return
 gone "^Kysymys$" || die "Enter did not answer the save question"
 active "^Uusi tilaus$" || die "the editor did not come back empty after the save"
+shot order-after-save
 keys Escape
 gone "^Uusi tilaus" || die "Esc did not close the order editor"
 
