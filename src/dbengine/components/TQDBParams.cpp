@@ -248,12 +248,20 @@ TNativeShape NativeShape(const TParam& param, const std::string& bytes) {
 // the rest; a statement run in a loop reuses their room.
 void ValueBytes(const TParam& param, std::string& bytes) {
     const TFieldType type = param.DataType();
+    // A text value is read where it is held: AsString would copy it first.
+    const std::string* text = param.IsNull() ? nullptr : param.TextValue();
     if (param.IsNull()) {
         bytes.clear();
     } else if (IsStringParam(type)) {
-        Utf8ToWin1252(param.AsString(), bytes);
+        if (text != nullptr)
+            Utf8ToWin1252(*text, bytes);
+        else
+            Utf8ToWin1252(param.AsString(), bytes);
     } else if (IsBlobParam(type) || type == ftBytes || type == ftVarBytes) {
-        bytes = param.AsString();
+        if (text != nullptr)
+            bytes.assign(*text);
+        else
+            bytes = param.AsString();
     } else {
         bytes.clear();
     }

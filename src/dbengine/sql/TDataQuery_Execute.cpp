@@ -100,6 +100,21 @@ class TStatementTriggerCheck {
     TDataCursor* cursor_ = nullptr;
 };
 
+// A single-byte text of the column's type that ends before the column's last
+// place goes to the cursor from where it is: the work copy of PutUpdateValue
+// would hold the same bytes up to the same end, so the cursor stores the same.
+bool PutTextInColumn(const TUpdateField& field, const TExpToken& value, TDataCursor& cursor,
+                     uint8_t* record) {
+    if (value.DataType != NativeType::String || field.DataType != NativeType::String || field.Size == 0 ||
+        value.SubType == NativeSubType::WideChar || field.SubType == NativeSubType::WideChar)
+        return false;
+    const size_t within = std::min(
+        {size_t(std::max(value.ValueBufferSize, 0)), size_t(field.Size - 1u), size_t(kConversionBufferSize)});
+    if (within == 0 || std::memchr(value.ValueBuffer.get(), 0, within) == nullptr) return false;
+    cursor.PutField(field.FieldNo, record, value.ValueBuffer.get());
+    return true;
+}
+
 // The first pass of a DELETE only reads, so it may take the scan window even
 // inside the statement's transaction.
 class TReadOnlyPassWindow {
@@ -495,6 +510,7 @@ void TDataQuery::PutUpdateValue(TUpdateField& field, TExpToken& value, bool upda
         cursor.PutField(field.FieldNo, record, value.ValueBuffer.get());
         return;
     }
+    if (PutTextInColumn(field, value, cursor, record)) return;
     // Filled only as far as anything reads it: the conversion reads the value's
     // size (a fixed-size value its type's size, at most a BCD image) and writes
     // the column's, the cursor reads the column's size.

@@ -39,6 +39,8 @@ class TParam : public TCollectionItem {
 
     // Null parameters read as 0, "" and False. Each setter sets the type and Bound.
     std::string AsString() const { return value_.ToString(); }
+    // The value's text when it holds one (what AsString gives then), else null.
+    const std::string* TextValue() const { return value_.Text(); }
     int32_t AsInteger() const { return wholeKept_ ? whole_ : value_.ToInt32(); }
     double AsFloat() const { return value_.ToDouble(); }
     Currency AsCurrency() const { return value_.ToCurrency(); }

@@ -57,6 +57,10 @@ class Variant {
     bool IsArray() const { return type_ == varArray; }
     bool IsNumeric() const;
     const std::vector<Variant>& Items() const;
+    // The text of a text value, or null: a reader that only looks at it needs no copy.
+    const std::string* Text() const {
+        return type_ == varString ? std::get_if<std::string>(&value_) : nullptr;
+    }
 
     // Null and Unassigned convert to 0, "" and False; a text is parsed.
     std::string ToString() const;
