@@ -378,12 +378,15 @@ bool TQDBDataSet::GetCurrentRecord(char* buffer) {
     return handle_->GetCurrentRecord(reinterpret_cast<uint8_t*>(buffer), false) == 0;
 }
 
+// A full ring takes no record: every Post and Append of a one-record ring asks.
 int TQDBDataSet::GetNextRecords() {
+    if (RecordCountInBuffers() >= BufferCount()) return 0;
     ReadSizeRaise raise(readSize_, BufferCount());
     return TDataSet::GetNextRecords();
 }
 
 int TQDBDataSet::GetPriorRecords() {
+    if (RecordCountInBuffers() >= BufferCount()) return 0;
     ReadSizeRaise raise(readSize_, BufferCount());
     return TDataSet::GetPriorRecords();
 }
@@ -592,7 +595,12 @@ void TQDBDataSet::SetFieldData(TField* field, const void* buffer) {
         (field->FieldNo() < 0 || (indexFieldCount_ > 0 && !GetIsIndexField(field))))
         DatabaseErrorFmt(SNotIndexField, {field->DisplayName()}, this);
     char* recBuf = nullptr;
-    GetActiveRecBuf(recBuf);
+    // Editing and inserting, what filling a record meets field by field, write
+    // the active record, as GetActiveRecBuf answers for them.
+    if (state == dsEdit || state == dsInsert)
+        recBuf = ActiveBuffer();
+    else
+        GetActiveRecBuf(recBuf);
     if (field->FieldNo() < 1) {
         if (recBuf != nullptr) WriteCalcField(recBuf + recordSize_, field, buffer);
     } else {
