@@ -46,8 +46,8 @@ class TParam : public TCollectionItem {
     Currency AsCurrency() const { return value_.ToCurrency(); }
     TDateTime AsDateTime() const { return value_.ToDateTime(); }
     bool AsBoolean() const { return value_.ToBoolean(); }
-    void SetAsString(const std::string& value) { Set(ftString, Variant(value)); }
-    void SetAsMemo(const std::string& value) { Set(ftMemo, Variant(value)); }
+    void SetAsString(const std::string& value) { SetText(ftString, value); }
+    void SetAsMemo(const std::string& value) { SetText(ftMemo, value); }
     void SetAsInteger(int32_t value) { SetWhole(ftInteger, value); }
     void SetAsSmallInt(int32_t value) { SetWhole(ftSmallint, value); }
     void SetAsWord(int32_t value) { SetWhole(ftWord, value); }
@@ -58,7 +58,7 @@ class TParam : public TCollectionItem {
     void SetAsTime(TDateTime value) { Set(ftTime, Variant::FromDateTime(value)); }
     void SetAsDateTime(TDateTime value) { Set(ftDateTime, Variant::FromDateTime(value)); }
     void SetAsBoolean(bool value) { Set(ftBoolean, Variant(value)); }
-    void SetAsBlob(const std::string& bytes) { Set(ftBlob, Variant(bytes)); }
+    void SetAsBlob(const std::string& bytes) { SetText(ftBlob, bytes); }
 
     // Type, value, name and Bound of another parameter.
     void Assign(const TParam& source);
@@ -74,6 +74,13 @@ class TParam : public TCollectionItem {
     void Set(TFieldType type, Variant&& value) {
         dataType_ = type;
         value_ = std::move(value);
+        wholeKept_ = false;
+        Bound = true;
+    }
+    // As Set with a text value, reusing the room of the text held before.
+    void SetText(TFieldType type, const std::string& value) {
+        dataType_ = type;
+        value_.SetText(value);
         wholeKept_ = false;
         Bound = true;
     }

@@ -61,6 +61,15 @@ class Variant {
     const std::string* Text() const {
         return type_ == varString ? std::get_if<std::string>(&value_) : nullptr;
     }
+    // Becomes the text value v; a text held already lends its room, so that a
+    // value set again and again allocates nothing.
+    void SetText(const std::string& v) {
+        if (std::string* text = std::get_if<std::string>(&value_))
+            text->assign(v);
+        else
+            value_.emplace<std::string>(v);
+        type_ = varString;
+    }
 
     // Null and Unassigned convert to 0, "" and False; a text is parsed.
     std::string ToString() const;

@@ -118,6 +118,53 @@ TEST(Params, AWholeNumberReadsBackAsTheValueAfterEveryLaterChange) {
     }
 }
 
+// A text set on a parameter that held any value before is that text with its
+// setter's type, read in place (TextValue) as AsString reads it; a value set
+// after it replaces it whole.
+TEST(Params, ATextReplacesWhateverTheParameterHeld) {
+    struct Case {
+        const char* before;
+        std::function<void(TParam&)> apply;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](TParam&) {}},
+        {"a long text", [](TParam& p) { p.SetAsString(std::string(300, 'x')); }},
+        {"a short text", [](TParam& p) { p.SetAsString("ab"); }},
+        {"a whole number", [](TParam& p) { p.SetAsInteger(42); }},
+        {"a float", [](TParam& p) { p.SetAsFloat(2.5); }},
+        {"a date", [](TParam& p) { p.SetAsDate(45000); }},
+        {"a BLOB", [](TParam& p) { p.SetAsBlob(std::string("\0\1\2", 3)); }},
+        {"cleared", [](TParam& p) { p.Clear(); }},
+    };
+    const std::vector<std::string> texts = {"", "Åke", std::string(40, 'y'), std::string("a\0b", 3)};
+    for (const Case& c : cases) {
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(std::string(c.before) + " then " + std::to_string(text.size()));
+            TParams params;
+            TParam& param = *params.CreateParam(ftUnknown, "Teksti", ptInput);
+            c.apply(param);
+            param.SetAsString(text);
+            EXPECT_EQ(param.DataType(), ftString);
+            EXPECT_TRUE(param.Bound);
+            EXPECT_FALSE(param.IsNull());
+            EXPECT_EQ(param.AsString(), text);
+            ASSERT_NE(param.TextValue(), nullptr);
+            EXPECT_EQ(*param.TextValue(), text);
+            EXPECT_TRUE(param.Value() == Variant(text));
+            param.SetAsMemo(text + "m");
+            EXPECT_EQ(param.DataType(), ftMemo);
+            EXPECT_EQ(param.AsString(), text + "m");
+            param.SetAsBlob(text);
+            EXPECT_EQ(param.DataType(), ftBlob);
+            EXPECT_EQ(param.AsString(), text);
+            param.SetAsInteger(7);
+            EXPECT_EQ(param.TextValue(), nullptr);
+            EXPECT_EQ(param.AsInteger(), 7);
+            EXPECT_EQ(param.AsString(), "7");
+        }
+    }
+}
+
 TEST(Variants, ConversionsFollowTheFormatSettings) {
     EXPECT_EQ(Variant(2.5).ToString(), "2,5");
     EXPECT_EQ(Variant("12").ToInt32(), 12);
