@@ -162,26 +162,24 @@ void TDataSet::EnableControls() {
     if (disableState_ != dsInactive && state_ != dsInactive) DataEvent(enableEvent_, 0);
 }
 
+// Every Append, field write and Post sends several events: the field change's
+// own work is kept out of line, so that the others pass through lightly.
 void TDataSet::DataEvent(TDataEvent event, intptr_t info) {
-    switch (event) {
-        case deFieldChange: {
-            auto* field = reinterpret_cast<TField*>(info);
-            if (field->FieldKind() == fkData || field->FieldKind() == fkInternalCalc) modified_ = true;
-            UpdateCalcFields();
-            field->Change();
-            break;
-        }
-        case dePropertyChange:
-            fieldDefs_->SetUpdated(false);
-            break;
-        default:
-            break;
-    }
+    if (event == deFieldChange)
+        FieldChanged(reinterpret_cast<TField*>(info));
+    else if (event == dePropertyChange)
+        fieldDefs_->SetUpdated(false);
     if (!ControlsDisabled() && state_ != dsBlockRead) {
         if (!dataSources_.empty()) TellDataSources(event, info);
     } else if ((event == deUpdateState && state_ == dsInactive) || event == deLayoutChange) {
         enableEvent_ = deLayoutChange;
     }
+}
+
+void TDataSet::FieldChanged(TField* field) {
+    if (field->FieldKind() == fkData || field->FieldKind() == fkInternalCalc) modified_ = true;
+    UpdateCalcFields();
+    field->Change();
 }
 
 void TDataSet::TellDataSources(TDataEvent event, intptr_t info) {

@@ -157,7 +157,14 @@ class TDataSet : public TComponent {
     // value empty, when the field has no value. A dataset whose records hold
     // the text in another form converts it here without a field buffer.
     virtual bool GetFieldText(TField* field, std::string& value);
-    void SetFieldData(TField* field, const void* buffer, bool nativeFormat);
+    // Most writes need no conversion either and go straight to the dataset's own write.
+    void SetFieldData(TField* field, const void* buffer, bool nativeFormat) {
+        if (nativeFormat || buffer == nullptr || !NeedsConversion(field->DataType())) {
+            SetFieldData(field, buffer);
+            return;
+        }
+        SetConvertedFieldData(field, buffer);
+    }
     virtual Variant GetStateFieldValue(TDataSetState state, TField* field);
     virtual void SetStateFieldValue(TDataSetState state, TField* field, const Variant& value);
 
@@ -376,6 +383,10 @@ class TDataSet : public TComponent {
     }
     // Reads a field whose native form differs from its buffer form, and converts.
     bool GetConvertedFieldData(TField* field, void* buffer);
+    // Converts a value to its native form and writes that.
+    void SetConvertedFieldData(TField* field, const void* buffer);
+    // The dataset's own work for a field's change, before the data sources hear of it.
+    void FieldChanged(TField* field);
     static int NativeSize(const TField* field);
 
     TDataSetState state_ = dsInactive;

@@ -169,11 +169,7 @@ bool TDataSet::GetConvertedFieldData(TField* field, void* buffer) {
     return present;
 }
 
-void TDataSet::SetFieldData(TField* field, const void* buffer, bool nativeFormat) {
-    if (nativeFormat || buffer == nullptr || !NeedsConversion(field->DataType())) {
-        SetFieldData(field, buffer);
-        return;
-    }
+void TDataSet::SetConvertedFieldData(TField* field, const void* buffer) {
     std::vector<char> native(static_cast<size_t>(NativeSize(field)));
     DataConvert(field, buffer, native.data(), true);
     SetFieldData(field, native.data());

@@ -42,7 +42,19 @@ const std::vector<TRow>& Rows() {
     return rows;
 }
 
-class TWindowLink : public vcl::TDataLink {};
+// Notes each field change it hears of, with the dataset's state then.
+class TWindowLink : public vcl::TDataLink {
+  public:
+    std::vector<std::string>* log = nullptr;
+
+  protected:
+    void RecordChanged(vcl::TField* field) override {
+        if (log == nullptr || field == nullptr) return;
+        vcl::TDataSet& d = *field->DataSet();
+        log->push_back("link " + field->FieldName() + (d.Modified() ? " modified" : "") + " doubled " +
+                       d.FieldByName("DOUBLED")->AsString());
+    }
+};
 
 class TablePost : public DatabaseTest, public ::testing::WithParamInterface<TPostCase> {
   protected:
@@ -205,6 +217,30 @@ TEST_P(TablePost, EachPostStandsOnThePostedRowInItsPlace) {
     stored.push_back(moved);
     ExpectOn(moved, Place(stored, moved));
     ExpectWindowAround(stored, moved.id);
+}
+
+// A field write while inserting marks the record modified and computes the
+// calculated field before the field's OnChange, and the data sources hear of
+// it after both; a write of a field that already has that value does the same.
+TEST_P(TablePost, AFieldChangeRunsModifiedCalcFieldsOnChangeThenTheSources) {
+    std::vector<std::string> log;
+    link_.log = &log;
+    table_.FieldByName("ID")->OnChange = [&log](vcl::TField* f) {
+        log.push_back("change " + f->FieldName() + (f->DataSet()->Modified() ? " modified" : "") +
+                      " doubled " + f->DataSet()->FieldByName("DOUBLED")->AsString());
+    };
+    table_.Append();
+    table_.FieldByName("ID")->SetAsInteger(21);
+    table_.FieldByName("ID")->SetAsInteger(21);
+    table_.FieldByName("NAME")->SetAsString("Aho");
+    std::vector<std::string> expected = {"change ID modified doubled 42", "change ID modified doubled 42"};
+    if (GetParam().windowRows > 0)
+        expected = {"change ID modified doubled 42", "link ID modified doubled 42",
+                    "change ID modified doubled 42", "link ID modified doubled 42",
+                    "link NAME modified doubled 42"};
+    EXPECT_EQ(log, expected);
+    table_.Cancel();
+    link_.log = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowsIndexesAndFilters, TablePost,
