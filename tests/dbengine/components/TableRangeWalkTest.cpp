@@ -12,7 +12,7 @@
 
 #include "ComponentTestSupport.h"
 
-namespace qdb::componenttest {
+namespace qdb::componenttest::rangewalk {
 namespace {
 
 using vcl::Variant;
@@ -224,4 +224,4 @@ TEST_F(RangeWalk, ChangesMadeDuringTheWalkAreSeen) {
 }
 
 }  // namespace
-}  // namespace qdb::componenttest
+}  // namespace qdb::componenttest::rangewalk
