@@ -457,7 +457,8 @@ void TDataTable::FlushBuffers(bool adjustBuffers, bool writeDataHeader, bool wri
     int64_t expected = 0;
     for (TBufferedFile* file : {&DataFile(), &IndexFile(), &BlobFile()})
         if (file->Opened()) expected += file->FlushBytesAtMost();
-    journal_->Begin({&DataFile(), &IndexFile(), &BlobFile()}, size_t(std::max<int64_t>(expected, 0)));
+    journal_->Begin({&DataFile(), &IndexFile(), &BlobFile()}, size_t(std::max<int64_t>(expected, 0)),
+                    syncs);
     try {
         WriteBuffers(adjustBuffers, writeDataHeader, writeIndexHeader, writeBlobHeader, flushOS);
     } catch (...) {

@@ -13,6 +13,7 @@
 
 #include "dbengine/core/FileFaults.h"
 #include "dbengine/core/TBaseFile.h"
+#include "dbengine/error/EQDBEngineError.h"
 #include "dbengine/util/LittleEndian.h"
 #include "dbengine/util/OSLayer.h"
 
@@ -30,9 +31,37 @@ constexpr size_t kTrailerSize = 16;
 constexpr size_t kKeptImageSize = size_t(1) << 20;
 // The journal file grows in steps of this size.
 constexpr size_t kFileStep = size_t(64) << 10;
+// A flush that would not be mapped writes its appended blocks direct.
+static_assert(TFlushJournal::kDirectFrom >= kKeptImageSize);
+// The cut journal, of one cut entry per file, lies within the first page of
+// the journal file, as does its header.
+constexpr size_t kCutJournalSize = kHeaderSize + TFlushJournal::kFiles * kEntryHeaderSize + kTrailerSize;
+static_assert(kCutJournalSize <= 512);
+constexpr int64_t kNoDirect = INT64_MAX;
 
 uint32_t Checksum(const uint8_t* bytes, size_t size) {
     return uint32_t(crc32_z(crc32_z(0, nullptr, 0), bytes, size));
+}
+
+void WriteEntryHeader(uint8_t* entry, int32_t index, int64_t offset, int32_t count) {
+    entry[0] = uint8_t(index);
+    WriteInt64LE(entry + 1, offset);
+    WriteInt32LE(entry + 9, count);
+}
+
+// Header and trailer around the entries of image, which has room for both.
+void Seal(uint8_t* image, size_t entries, uint32_t entryCount, uint64_t nonce) {
+    std::memcpy(image, kMagic, sizeof kMagic);
+    WriteInt64LE(image + 8, int64_t(nonce));
+    WriteInt64LE(image + 16, int64_t(entries));
+    WriteUInt32LE(image + 24, Checksum(image + kHeaderSize, entries));
+    WriteUInt32LE(image + 28, entryCount);
+    WriteInt64LE(image + kHeaderSize + entries, int64_t(nonce));
+    std::memcpy(image + kHeaderSize + entries + 8, kMagic, sizeof kMagic);
+}
+
+bool WriteAll(int handle, const uint8_t* bytes, size_t size, size_t at) {
+    return size == 0 || pwrite(handle, bytes, size, off_t(at)) == ssize_t(size);
 }
 
 }  // namespace
@@ -120,7 +149,7 @@ int32_t TFlushJournal::FileIndex(const TEngineFile& file) const {
     return -1;
 }
 
-void TFlushJournal::Begin(const TFiles& files, size_t expected) {
+void TFlushJournal::Begin(const TFiles& files, size_t expected, bool syncs) {
     Abandon();
     files_ = files;
     for (TEngineFile* file : files_)
@@ -128,12 +157,44 @@ void TFlushJournal::Begin(const TFiles& files, size_t expected) {
     flushWanted_.fill(false);
     entryCount_ = 0;
     roomGiven_ = false;
+    // A synced flush keeps its one sync of the journal before the writes.
+    const bool direct = !syncs && expected >= kDirectFrom && BeginDirect();
     // Only touched pages of the room take memory; the cap keeps a guess
-    // from a flush of a huge cache within reason.
+    // from a flush of a huge cache within reason. Direct, most of it goes
+    // to the files.
     constexpr size_t kMaxReserved = size_t(64) << 20;
-    image_.Reserve(kHeaderSize + std::min(expected, kMaxReserved) + kTrailerSize);
+    if (!direct) image_.Reserve(kHeaderSize + std::min(expected, kMaxReserved) + kTrailerSize);
     image_.Resize(kHeaderSize);
     capturing_ = true;
+}
+
+bool TFlushJournal::BeginDirect() {
+    if (!Open(true, 0, false)) return false;
+    uint8_t cut[kCutJournalSize];
+    uint32_t count = 0;
+    size_t at = kHeaderSize;
+    for (size_t i = 0; i < kFiles; ++i) {
+        notedLength_[i] = -1;
+        directFrom_[i] = kNoDirect;
+        TEngineFile* file = files_[i];
+        if (!file || !file->Opened()) continue;
+        const int64_t length = file->GetSize();
+        if (length < 0) return false;
+        WriteEntryHeader(cut + at, int32_t(i), length, 0);
+        at += kEntryHeaderSize;
+        ++count;
+        notedLength_[i] = length;
+    }
+    if (count == 0) return false;
+    const size_t size = at + kTrailerSize;
+    Seal(cut, at - kHeaderSize, count, NextNonce());
+    WriteCutPoint();
+    if (!WriteAll(handle_, cut, size, 0)) return false;
+    for (size_t i = 0; i < kFiles; ++i)
+        if (notedLength_[i] >= 0) directFrom_[i] = notedLength_[i];
+    cutSize_ = size;
+    wroteDirect_ = false;
+    return true;
 }
 
 void TFlushJournal::Abandon() {
@@ -142,46 +203,113 @@ void TFlushJournal::Abandon() {
     capturing_ = false;
     entryCount_ = 0;
     roomGiven_ = false;
-    if (image_.Capacity() > kKeptImageSize)
-        image_.Release();
-    else
-        image_.Clear();
+    roomPending_ = false;
+    if (cutSize_ > 0) UndoDirect();
+    directFrom_.fill(kNoDirect);
+    for (TJournalImage* image : {&image_, &scratch_}) {
+        if (image->Capacity() > kKeptImageSize)
+            image->Release();
+        else
+            image->Clear();
+    }
+}
+
+// Never raises: it runs where a flush is given up.
+void TFlushJournal::UndoDirect() {
+    bool undone = true;
+    if (wroteDirect_) {
+        for (size_t i = 0; i < kFiles; ++i) {
+            TEngineFile* file = files_[i];
+            if (notedLength_[i] < 0 || !file || !file->Opened()) continue;
+            try {
+                file->WriteThrough(notedLength_[i], nullptr, 0);
+            } catch (const EQDBEngineError&) {
+                undone = false;
+            }
+        }
+    }
+    if (undone) MarkDone(cutSize_);
+    cutSize_ = 0;
+    wroteDirect_ = false;
+}
+
+bool TFlushJournal::GoesDirect(int32_t index, int64_t offset) const {
+    return cutSize_ > 0 && offset >= directFrom_[size_t(index)];
+}
+
+void TFlushJournal::Journal(int32_t index, int64_t offset, const void* buffer, int32_t count) {
+    uint8_t entry[kEntryHeaderSize];
+    WriteEntryHeader(entry, index, offset, count);
+    image_.Append(entry, kEntryHeaderSize);
+    if (count > 0) image_.Append(buffer, size_t(count));
+    ++entryCount_;
+    NoteJournaled(index, offset, count);
+}
+
+// The journal makes this write after every direct one: no direct write may
+// follow where it writes, nor any at all after a cut.
+void TFlushJournal::NoteJournaled(int32_t index, int64_t offset, int32_t count) {
+    if (cutSize_ == 0) return;
+    int64_t& from = directFrom_[size_t(index)];
+    from = count == 0 ? kNoDirect : std::max(from, offset + count);
+}
+
+void TFlushJournal::WriteDirect(int32_t index, int64_t offset, const uint8_t* bytes, int32_t count) {
+    wroteDirect_ = true;
+    try {
+        files_[size_t(index)]->WriteThrough(offset, bytes, count);
+    } catch (const EQDBEngineError&) {
+        Journal(index, offset, bytes, count);
+    }
+}
+
+void TFlushJournal::WritePendingRoom() {
+    if (!roomPending_) return;
+    roomPending_ = false;
+    WriteDirect(pendingFile_, pendingOffset_, scratch_.Data(), int32_t(scratch_.Size()));
 }
 
 void TFlushJournal::Captured(TEngineFile& file, int64_t offset, const void* buffer, int32_t count) {
+    WritePendingRoom();
     roomGiven_ = false;
     const int32_t index = FileIndex(file);
     if (!capturing_ || index < 0 || count < 0) {
         file.WriteThrough(offset, buffer, count);
         return;
     }
-    uint8_t entry[kEntryHeaderSize];
-    entry[0] = uint8_t(index);
-    WriteInt64LE(entry + 1, offset);
-    WriteInt32LE(entry + 9, count);
-    image_.Append(entry, kEntryHeaderSize);
-    if (count > 0) image_.Append(buffer, size_t(count));
-    ++entryCount_;
+    if (count > 0 && GoesDirect(index, offset))
+        WriteDirect(index, offset, static_cast<const uint8_t*>(buffer), count);
+    else
+        Journal(index, offset, buffer, count);
 }
 
 uint8_t* TFlushJournal::CapturedRoom(TEngineFile& file, int64_t offset, int32_t count) {
+    WritePendingRoom();
     roomGiven_ = false;
     const int32_t index = FileIndex(file);
     if (!capturing_ || index < 0 || count <= 0) return nullptr;
-    const size_t at = image_.Size();
     // The room is zero, as a block run's buffer is before its blocks go in.
+    if (GoesDirect(index, offset)) {
+        scratch_.Resize(0);
+        scratch_.Resize(size_t(count));
+        pendingFile_ = index;
+        pendingOffset_ = offset;
+        roomPending_ = true;
+        return scratch_.Data();
+    }
+    const size_t at = image_.Size();
     image_.Resize(at + kEntryHeaderSize + size_t(count));
     uint8_t* entry = image_.Data() + at;
-    entry[0] = uint8_t(index);
-    WriteInt64LE(entry + 1, offset);
-    WriteInt32LE(entry + 9, count);
+    WriteEntryHeader(entry, index, offset, count);
     ++entryCount_;
+    NoteJournaled(index, offset, count);
     roomAt_ = at;
     roomGiven_ = true;
     return entry + kEntryHeaderSize;
 }
 
 void TFlushJournal::TakeBackRoom() {
+    roomPending_ = false;
     if (!roomGiven_) return;
     roomGiven_ = false;
     image_.Resize(roomAt_);
@@ -231,48 +359,69 @@ void TFlushJournal::MarkDone(size_t written) {
     }
 }
 
+// The cut journal stands until the full one is whole: the bytes past it go
+// first, then the full journal's first bytes replace it in one write within
+// the first page. Never through the mapping, whose stores a kill may leave
+// half made.
+bool TFlushJournal::WriteOverCutJournal() {
+    const size_t size = image_.Size();
+    const size_t head = std::min(cutSize_, size);
+    if (!WriteAll(handle_, image_.Data() + head, size - head, head)) return false;
+    WriteCutPoint();
+    return WriteAll(handle_, image_.Data(), head, 0);
+}
+
 bool TFlushJournal::Commit(bool flushOS) {
     for (TEngineFile* file : files_)
         if (file && file->Capture == this) file->Capture = nullptr;
     capturing_ = false;
+    WritePendingRoom();
+    const bool direct = cutSize_ > 0;
     if (entryCount_ == 0) {
         for (size_t i = 0; i < kFiles; ++i)
             if (flushWanted_[i] && files_[i] && files_[i]->Opened()) files_[i]->Flush();
+        // Left standing, the cut journal would take the direct writes away.
+        const bool wrote = direct && wroteDirect_;
+        if (direct) MarkDone(cutSize_);
+        cutSize_ = 0;
         Abandon();
-        return false;
+        return wrote;
     }
     const size_t entries = image_.Size() - kHeaderSize;
-    const uint64_t nonce = NextNonce();
-    uint8_t* header = image_.Data();
-    std::memcpy(header, kMagic, sizeof kMagic);
-    WriteInt64LE(header + 8, int64_t(nonce));
-    WriteInt64LE(header + 16, int64_t(entries));
-    WriteUInt32LE(header + 24, Checksum(header + kHeaderSize, entries));
-    WriteUInt32LE(header + 28, entryCount_);
-    const size_t at = image_.Size();
-    image_.Resize(at + kTrailerSize);
-    WriteInt64LE(image_.Data() + at, int64_t(nonce));
-    std::memcpy(image_.Data() + at + 8, kMagic, sizeof kMagic);
+    image_.Resize(image_.Size() + kTrailerSize);
+    Seal(image_.Data(), entries, entryCount_, NextNonce());
 
     // Without a journal the writes are made as they always were.
     WriteCutPoint();
-    // A table that flushes again and again writes its journal through a
-    // mapping: stores reach the file's pages, which outlive the process,
-    // without a write call and the time stamps it updates. Its first flush,
-    // which may be its only one, writes once rather than map the file, and
-    // so does a large one.
     const size_t size = image_.Size();
-    const bool map = ++commits_ > 1 && size <= kKeptImageSize;
-    const bool opened = Open(true, size, map);
+    bool opened = false;
     bool journaled = false;
-    if (opened && map) {
-        std::memcpy(mapping_ + sizeof kMagic, image_.Data() + sizeof kMagic, size - sizeof kMagic);
-        std::memcpy(mapping_, image_.Data(), sizeof kMagic);
-        if (flushOS) msync(mapping_, size, MS_SYNC);
-        journaled = true;
-    } else if (opened) {
-        journaled = pwrite(handle_, image_.Data(), size, 0) == ssize_t(size);
+    if (direct) {
+        ++commits_;
+        opened = true;
+        journaled = WriteOverCutJournal();
         if (journaled && flushOS) fdatasync(handle_);
+        // Nor may the cut journal take away what writes made without a
+        // journal add.
+        if (!journaled) MarkDone(cutSize_);
+        cutSize_ = 0;
+    } else {
+        // A table that flushes again and again writes its journal through a
+        // mapping: stores reach the file's pages, which outlive the process,
+        // without a write call and the time stamps it updates. Its first
+        // flush, which may be its only one, writes once rather than map the
+        // file, and so does a large one.
+        const bool map = ++commits_ > 1 && size <= kKeptImageSize;
+        opened = Open(true, size, map);
+        if (opened && map) {
+            std::memcpy(mapping_ + sizeof kMagic, image_.Data() + sizeof kMagic, size - sizeof kMagic);
+            std::memcpy(mapping_, image_.Data(), sizeof kMagic);
+            if (flushOS) msync(mapping_, size, MS_SYNC);
+            journaled = true;
+        } else if (opened) {
+            journaled = WriteAll(handle_, image_.Data(), size, 0);
+            if (journaled && flushOS) fdatasync(handle_);
+        }
     }
     Apply(image_.Data() + kHeaderSize, entries, files_);
     for (size_t i = 0; i < kFiles; ++i)
