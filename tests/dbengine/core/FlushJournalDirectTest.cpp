@@ -21,6 +21,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TEngineFile.h"
 #include "dbengine/core/TFlushJournal.h"
+#include "dbengine/error/EQDBEngineError.h"
 #include "dbengine/util/LittleEndian.h"
 
 using namespace qdb;
@@ -142,14 +143,10 @@ class Fixture : public ::testing::Test {
         return files;
     }
 
-    // Makes the flush's writes; cutAfter ends the process at that write to a
-    // file. Journal on disk after Begin is returned through begun.
-    bool Run(const Flush& flush, const Mode& mode, std::string* begun = nullptr) {
-        auto files = Open();
-        TFlushJournal journal(JournalName());
-        journal.Begin({files[0].get(), files[1].get(), nullptr}, mode.expected, mode.syncs);
-        if (begun) *begun = filetest::ReadAll(JournalName());
-        for (const Write& w : flush.writes) {
+    // Raises where a write fails; false when a room is not given as it should be.
+    static bool MakeWrites(TFlushJournal& journal, std::vector<std::unique_ptr<TEngineFile>>& files,
+                           const std::vector<Write>& writes) {
+        for (const Write& w : writes) {
             TEngineFile& file = *files[w.file];
             file.Seek(w.offset, kSeekFromStart);
             if (w.kind == Write::Cut) {
@@ -168,8 +165,27 @@ class Fixture : public ::testing::Test {
             std::memcpy(room, w.bytes.data(), w.bytes.size());
             if (w.kind == Write::RoomTakenBack) journal.TakeBackRoom();
         }
-        journal.Commit(mode.syncs);
         return true;
+    }
+
+    // Makes the flush's writes as a table's flush does. The journal file as
+    // Begin left it is returned through begun. With failAt, that write (from
+    // 1) fails and the flush is committed with the writes before it.
+    bool Run(const Flush& flush, const Mode& mode, std::string* begun = nullptr, int32_t failAt = 0) {
+        auto files = Open();
+        TFlushJournal journal(JournalName());
+        journal.Begin({files[0].get(), files[1].get(), nullptr}, mode.expected, mode.syncs);
+        if (begun) *begun = filetest::ReadAll(JournalName());
+        bool made = false;
+        SetWriteFaultAfter(failAt);
+        try {
+            made = MakeWrites(journal, files, flush.writes);
+        } catch (const EQDBEngineError&) {
+            made = failAt > 0;
+        }
+        SetWriteFaultAfter(0);
+        journal.Commit(mode.syncs);
+        return made;
     }
 
     TDataEngine engine;
@@ -345,6 +361,64 @@ TEST_F(FlushJournalDirect, AJournalOfTheFormatIsMadeAgainAsItWas) {
     expected[1].replace(100, 5, "index");
     EXPECT_EQ(Read(), expected);
     EXPECT_EQ(Inspect(filetest::ReadAll(JournalName())), Journal::Done);
+}
+
+// A write that fails ends the flush there, and the writes before it are made
+// (a table's flush commits what it collected before it raises), direct or
+// journaled alike.
+TEST_F(FlushJournalDirect, TheWritesBeforeAFailedOneAreMade) {
+    for (const Mode& mode : kModes) {
+        for (const Flush& flush : kFlushes) {
+            for (size_t failAt = 1; failAt <= flush.writes.size(); ++failAt) {
+                SCOPED_TRACE(std::string(mode.name) + ": " + flush.name + ", write " +
+                             std::to_string(failAt) + " fails");
+                Lay(kOld);
+                ASSERT_TRUE(Run(flush, mode, nullptr, int32_t(failAt)));
+                const std::vector<Write> before(flush.writes.begin(),
+                                                flush.writes.begin() + ptrdiff_t(failAt - 1));
+                EXPECT_EQ(Read(), Made(kOld, before));
+                EXPECT_EQ(Inspect(filetest::ReadAll(JournalName())), Journal::Done);
+            }
+        }
+    }
+}
+
+// A direct write the file refuses goes into the journal with the others: the
+// journal then stands when the flush fails, and the next user makes it all.
+TEST_F(FlushJournalDirect, ADirectWriteTheFileRefusesIsJournaledForTheNextUser) {
+    const Flush& flush = kFlushes[0];
+    Lay(kOld);
+    {
+        auto files = Open();
+        files[0].reset();
+        TEngineFile readOnly(engine);
+        readOnly.Name = Name(0);
+        readOnly.ReadOnly = true;
+        readOnly.OpenFile();
+        TFlushJournal journal(JournalName());
+        journal.Begin({&readOnly, files[1].get(), nullptr}, TFlushJournal::kDirectFrom, false);
+        std::vector<std::unique_ptr<TEngineFile>> written;
+        written.push_back(nullptr);
+        written.push_back(std::move(files[1]));
+        // The writes of the data file go through the read-only opener.
+        for (const Write& w : flush.writes) {
+            TEngineFile& file = w.file == 0 ? readOnly : *written[1];
+            file.Seek(w.offset, kSeekFromStart);
+            uint8_t* room = w.kind == Write::Room ? file.WriteRoom(int32_t(w.bytes.size())) : nullptr;
+            if (room)
+                std::memcpy(room, w.bytes.data(), w.bytes.size());
+            else
+                file.Write(w.bytes.data(), int32_t(w.bytes.size()));
+        }
+        EXPECT_THROW(journal.Commit(false), EQDBEngineError);
+    }
+    EXPECT_EQ(Inspect(filetest::ReadAll(JournalName())), Journal::Full);
+    {
+        auto files = Open();
+        TFlushJournal journal(JournalName());
+        EXPECT_TRUE(journal.Recover({files[0].get(), files[1].get(), nullptr}));
+    }
+    EXPECT_EQ(Read(), Made(kOld, flush.writes));
 }
 
 }  // namespace flushjournaldirect
