@@ -205,13 +205,12 @@ void TFlushJournal::Abandon() {
     roomGiven_ = false;
     roomPending_ = false;
     if (cutSize_ > 0) UndoDirect();
-    directFrom_.fill(kNoDirect);
-    for (TJournalImage* image : {&image_, &scratch_}) {
-        if (image->Capacity() > kKeptImageSize)
-            image->Release();
-        else
-            image->Clear();
-    }
+    if (image_.Capacity() > kKeptImageSize)
+        image_.Release();
+    else
+        image_.Clear();
+    // The scratch room is cleared wherever it is given.
+    if (scratch_.Capacity() > kKeptImageSize) scratch_.Release();
 }
 
 // Never raises: it runs where a flush is given up.
