@@ -32,7 +32,8 @@ class TWriteCapture {
     // Room for a write of count bytes at offset, zero-filled, that the caller
     // fills in place of a Captured call with the same bytes: no copy of them
     // is made on the way. Null when the capture takes no such write of the
-    // file; the caller then writes as usual. Valid until the next call.
+    // file; the caller then writes as usual. Valid until the next call, which
+    // may be when the capture takes the bytes.
     virtual uint8_t* CapturedRoom(TEngineFile& /*file*/, int64_t /*offset*/, int32_t /*count*/) {
         return nullptr;
     }

@@ -32,7 +32,13 @@
 // A kill before the full journal is whole leaves the cut journal, which takes
 // the files back to their old lengths: nothing below them had been written.
 // A kill after it makes the journaled writes over the direct ones: the new
-// state. Either is a journal of the one format below.
+// state. Either is a journal of the one format below. A direct write the file
+// refuses is journaled instead, to be made or to fail with the others; a flush
+// given up (Abandon) cuts the files back itself.
+// A flush that syncs keeps to one journal: writing direct, it would have to
+// sync the cut journal and the direct blocks before the full journal too. A
+// small one, mostly headers and changed blocks, would gain less than the cut
+// journal's write costs.
 //
 // File image (little-endian):
 //   0  "QDBFLUSH"; cleared to zeros when the journal is done
