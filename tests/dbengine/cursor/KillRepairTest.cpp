@@ -8,10 +8,12 @@
 #include <fstream>
 
 #include "KillRepairSupport.h"
+#include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/FileFaults.h"
 #include "dbengine/core/TFlushJournal.h"
 #include "dbengine/cursor/TCursorFinder.h"
 #include "dbengine/cursor/TRecordRules.h"
+#include "dbengine/error/EQDBEngineError.h"
 
 using namespace qdb;
 using namespace qdb::cursortest;
@@ -297,6 +299,61 @@ TEST(KillRepair, ALargeCommitCutShortAtAnyOfItsFileWritesLeavesTheOldOrTheNewRow
             EXPECT_LT(Bytes(left, ".jnl"), added / 4);
             break;
         }
+    }
+}
+
+// The same commit failing at each of its writes to a file, as on a full disk:
+// what it wrote before the failure stands, the rest stays in memory, and the
+// commit made again leaves the new rows whole and a table that verifies clean.
+TEST(KillRepair, ALargeCommitThatFailsAtAnyOfItsFileWritesIsFinishedByTheNextCommit) {
+    using namespace largecommit;
+    constexpr int32_t kOldRows = 150;
+    constexpr int32_t kNewRows = 450;
+    TempDir dir;
+    {
+        tabletest::Database db(dir.Path());
+        CreateIndexedTable(*db.directory, "kirjaus", killrepair::Fields(),
+                           {MakeIndex(killrepair::Fields(), "", {1}, true),
+                            MakeIndex(killrepair::Fields(), "Teksti", {2}, false)},
+                           1024);
+        TDataCursor cursor(*db.directory);
+        cursor.SetTableName("kirjaus");
+        cursor.OpenCursor();
+        std::vector<uint8_t> image(cursor.GetRecordSize());
+        for (int32_t n = 1; n <= kOldRows; ++n) Append(cursor, image, n);
+    }
+    unlink((dir.Path() + "/qdb.lck").c_str());
+    const Snapshot old = Take(dir.Path());
+    const std::vector<Rows> newRows = Expected(1, kOldRows + kNewRows);
+    for (int32_t failAt = 1;; ++failAt) {
+        SCOPED_TRACE("write " + std::to_string(failAt) + " fails");
+        ASSERT_LT(failAt, 400);
+        Restore(dir.Path(), old);
+        bool failed = false;
+        {
+            tabletest::Database db(dir.Path());
+            TDataCursor cursor(*db.directory);
+            cursor.SetTableName("kirjaus");
+            cursor.OpenCursor();
+            std::vector<uint8_t> image(cursor.GetRecordSize());
+            const std::vector<std::string> tables = {"kirjaus"};
+            db.directory->StartTransaction(false, &tables);
+            for (int32_t n = kOldRows + 1; n <= kOldRows + kNewRows; ++n) Append(cursor, image, n);
+            SetWriteFaultAfter(failAt);
+            try {
+                db.directory->CommitTransaction(false, true, false);
+            } catch (const EQDBEngineError& e) {
+                EXPECT_EQ(e.ErrorCode(), QDB_WRITEERR);
+                failed = true;
+            }
+            SetWriteFaultAfter(0);
+            if (failed) db.directory->CommitTransaction(false, true, false);
+        }
+        tabletest::Database db(dir.Path());
+        EXPECT_EQ(Read(db), newRows);
+        std::vector<std::string> log;
+        ASSERT_TRUE(killrepair::Verify(db, true, &log)) << ::testing::PrintToString(log);
+        if (!failed) break;
     }
 }
 
