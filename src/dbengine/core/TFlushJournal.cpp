@@ -209,8 +209,10 @@ void TFlushJournal::Abandon() {
         image_.Release();
     else
         image_.Clear();
-    // The scratch room is cleared wherever it is given.
-    if (scratch_.Capacity() > kKeptImageSize) scratch_.Release();
+    // Only large flushes use the scratch room: its memory goes to the
+    // process's kept mapping (see TJournalImage) for the next one of any
+    // table. It is cleared wherever it is given.
+    if (scratch_.Mapped()) scratch_.Release();
 }
 
 // Never raises: it runs where a flush is given up.
