@@ -99,6 +99,39 @@ void Restore(const std::string& path, const Snapshot& files) {
     for (const auto& [name, bytes] : files) std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// The table holds the old rows; the commit adds the new ones.
+constexpr int32_t kOldRows = 150;
+constexpr int32_t kNewRows = 450;
+
+// Appends the new rows in a transaction of the table, for the caller to commit.
+void AppendNewRows(tabletest::Database& db) {
+    TDataCursor cursor(*db.directory);
+    cursor.SetTableName("kirjaus");
+    cursor.OpenCursor();
+    std::vector<uint8_t> image(cursor.GetRecordSize());
+    const std::vector<std::string> tables = {"kirjaus"};
+    db.directory->StartTransaction(false, &tables);
+    for (int32_t n = kOldRows + 1; n <= kOldRows + kNewRows; ++n) Append(cursor, image, n);
+}
+
+// The table of the kill tests with rows 1..rows, and its files.
+Snapshot MakeTable(const std::string& path, int32_t rows) {
+    {
+        tabletest::Database db(path);
+        CreateIndexedTable(*db.directory, "kirjaus", killrepair::Fields(),
+                           {MakeIndex(killrepair::Fields(), "", {1}, true),
+                            MakeIndex(killrepair::Fields(), "Teksti", {2}, false)},
+                           1024);
+        TDataCursor cursor(*db.directory);
+        cursor.SetTableName("kirjaus");
+        cursor.OpenCursor();
+        std::vector<uint8_t> image(cursor.GetRecordSize());
+        for (int32_t n = 1; n <= rows; ++n) Append(cursor, image, n);
+    }
+    unlink((path + "/qdb.lck").c_str());
+    return Take(path);
+}
+
 int64_t Bytes(const Snapshot& files, const std::string& extension) {
     int64_t bytes = 0;
     for (const auto& [name, content] : files)
@@ -222,26 +255,8 @@ TEST(KillRepair, AWriteCutShortAtAnyOfItsFileWritesIsFinishedOrUndoneByTheNextOp
 // the order of each index.
 TEST(KillRepair, ALargeCommitCutShortAtAnyOfItsFileWritesLeavesTheOldOrTheNewRows) {
     using namespace largecommit;
-    constexpr int32_t kOldRows = 150;
-    constexpr int32_t kNewRows = 450;
     TempDir dir;
-    {
-        tabletest::Database db(dir.Path());
-        CreateIndexedTable(*db.directory, "kirjaus", killrepair::Fields(),
-                           {MakeIndex(killrepair::Fields(), "", {1}, true),
-                            MakeIndex(killrepair::Fields(), "Teksti", {2}, false)},
-                           1024);
-    }
-    {
-        tabletest::Database db(dir.Path());
-        TDataCursor cursor(*db.directory);
-        cursor.SetTableName("kirjaus");
-        cursor.OpenCursor();
-        std::vector<uint8_t> image(cursor.GetRecordSize());
-        for (int32_t n = 1; n <= kOldRows; ++n) Append(cursor, image, n);
-    }
-    unlink((dir.Path() + "/qdb.lck").c_str());
-    const Snapshot old = Take(dir.Path());
+    const Snapshot old = MakeTable(dir.Path(), kOldRows);
     const std::vector<Rows> oldRows = Expected(1, kOldRows);
     const std::vector<Rows> newRows = Expected(1, kOldRows + kNewRows);
     bool newSeen = false;
@@ -254,14 +269,8 @@ TEST(KillRepair, ALargeCommitCutShortAtAnyOfItsFileWritesLeavesTheOldOrTheNewRow
             int status = 6;
             try {
                 tabletest::Database db(dir.Path());
-                TDataCursor cursor(*db.directory);
-                cursor.SetTableName("kirjaus");
-                cursor.OpenCursor();
-                std::vector<uint8_t> image(cursor.GetRecordSize());
-                const std::vector<std::string> tables = {"kirjaus"};
                 SetWriteCutAfter(cut);
-                db.directory->StartTransaction(false, &tables);
-                for (int32_t n = kOldRows + 1; n <= kOldRows + kNewRows; ++n) Append(cursor, image, n);
+                AppendNewRows(db);
                 db.directory->CommitTransaction(false, true, false);
                 SetWriteCutAfter(0);
                 status = 0;
@@ -307,23 +316,8 @@ TEST(KillRepair, ALargeCommitCutShortAtAnyOfItsFileWritesLeavesTheOldOrTheNewRow
 // commit made again leaves the new rows whole and a table that verifies clean.
 TEST(KillRepair, ALargeCommitThatFailsAtAnyOfItsFileWritesIsFinishedByTheNextCommit) {
     using namespace largecommit;
-    constexpr int32_t kOldRows = 150;
-    constexpr int32_t kNewRows = 450;
     TempDir dir;
-    {
-        tabletest::Database db(dir.Path());
-        CreateIndexedTable(*db.directory, "kirjaus", killrepair::Fields(),
-                           {MakeIndex(killrepair::Fields(), "", {1}, true),
-                            MakeIndex(killrepair::Fields(), "Teksti", {2}, false)},
-                           1024);
-        TDataCursor cursor(*db.directory);
-        cursor.SetTableName("kirjaus");
-        cursor.OpenCursor();
-        std::vector<uint8_t> image(cursor.GetRecordSize());
-        for (int32_t n = 1; n <= kOldRows; ++n) Append(cursor, image, n);
-    }
-    unlink((dir.Path() + "/qdb.lck").c_str());
-    const Snapshot old = Take(dir.Path());
+    const Snapshot old = MakeTable(dir.Path(), kOldRows);
     const std::vector<Rows> newRows = Expected(1, kOldRows + kNewRows);
     for (int32_t failAt = 1;; ++failAt) {
         SCOPED_TRACE("write " + std::to_string(failAt) + " fails");
@@ -332,13 +326,7 @@ TEST(KillRepair, ALargeCommitThatFailsAtAnyOfItsFileWritesIsFinishedByTheNextCom
         bool failed = false;
         {
             tabletest::Database db(dir.Path());
-            TDataCursor cursor(*db.directory);
-            cursor.SetTableName("kirjaus");
-            cursor.OpenCursor();
-            std::vector<uint8_t> image(cursor.GetRecordSize());
-            const std::vector<std::string> tables = {"kirjaus"};
-            db.directory->StartTransaction(false, &tables);
-            for (int32_t n = kOldRows + 1; n <= kOldRows + kNewRows; ++n) Append(cursor, image, n);
+            AppendNewRows(db);
             SetWriteFaultAfter(failAt);
             try {
                 db.directory->CommitTransaction(false, true, false);
