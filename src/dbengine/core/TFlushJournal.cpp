@@ -152,8 +152,6 @@ int32_t TFlushJournal::FileIndex(const TEngineFile& file) const {
 void TFlushJournal::Begin(const TFiles& files, size_t expected, bool syncs) {
     Abandon();
     files_ = files;
-    for (TEngineFile* file : files_)
-        if (file && file->Opened()) file->Capture = this;
     flushWanted_.fill(false);
     entryCount_ = 0;
     roomGiven_ = false;
@@ -165,6 +163,10 @@ void TFlushJournal::Begin(const TFiles& files, size_t expected, bool syncs) {
     constexpr size_t kMaxReserved = size_t(64) << 20;
     if (!direct) image_.Reserve(kHeaderSize + std::min(expected, kMaxReserved) + kTrailerSize);
     image_.Resize(kHeaderSize);
+    // Captured only once the journal is ready: a failure before leaves the
+    // files writing as usual.
+    for (TEngineFile* file : files_)
+        if (file && file->Opened()) file->Capture = this;
     capturing_ = true;
 }
 
