@@ -395,11 +395,12 @@ TEST_F(FlushJournalDirect, ADirectWriteTheFileRefusesIsJournaledForTheNextUser) 
         readOnly.Name = Name(0);
         readOnly.ReadOnly = true;
         readOnly.OpenFile();
-        TFlushJournal journal(JournalName());
-        journal.Begin({&readOnly, files[1].get(), nullptr}, TFlushJournal::kDirectFrom, false);
         std::vector<std::unique_ptr<TEngineFile>> written;
         written.push_back(nullptr);
         written.push_back(std::move(files[1]));
+        // Made after the files, so that it goes before them.
+        TFlushJournal journal(JournalName());
+        journal.Begin({&readOnly, written[1].get(), nullptr}, TFlushJournal::kDirectFrom, false);
         // The writes of the data file go through the read-only opener.
         for (const Write& w : flush.writes) {
             TEngineFile& file = w.file == 0 ? readOnly : *written[1];
