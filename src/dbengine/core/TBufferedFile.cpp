@@ -29,6 +29,9 @@ constexpr uint32_t kFirstSlotBits = 4;
 // stay short, and a transaction that caches every slot it appends grows and
 // clears half the table memory that a quarter-full one would.
 constexpr size_t kSlotsPerBuffer = 2;
+// A run at least this long that is more holes than buffers is closed up or
+// handed to the table, so that it never holds much more than its buffers.
+constexpr size_t kRunSlack = 64;
 // Bytes of write buffer kept between flushes.
 constexpr int32_t kKeptWriteBufferSize = 65536;
 }  // namespace
@@ -91,6 +94,7 @@ bool TBufferedFile::FindFirstBuffer(int32_t number, TBuffer*& buffer) {
 }
 
 TBuffer* TBufferedFile::Lookup(int32_t number) const {
+    if (InRun(number)) return run_[uint32_t(number) - uint32_t(runFirst_)];
     const size_t mask = slots_.size() - 1;
     for (size_t i = HomeSlot(number);; i = (i + 1) & mask) {
         const TSlot& slot = slots_[i];
@@ -115,6 +119,7 @@ void TBufferedFile::HashInsert(TBuffer* buffer) {
     const size_t i = FindSlot(buffer->number_);
     if (slots_[i].number != 0) RaiseCorrupt();
     slots_[i] = TSlot{buffer->number_, buffer};
+    hashTop_ = std::max(hashTop_, buffer->number_);
     ++count_;
 }
 
@@ -129,7 +134,7 @@ void TBufferedFile::Reenter(const TSlots& old) {
 }
 
 void TBufferedFile::RoomForOneMore() {
-    if (size_t(count_ + 1) * kSlotsPerBuffer <= slots_.size()) return;
+    if (size_t(count_ - runCount_ + 1) * kSlotsPerBuffer <= slots_.size()) return;
     TSlots old(slots_.size() * 2);
     old.swap(slots_);
     --slotShift_;
@@ -146,7 +151,23 @@ size_t TBufferedFile::FindSlot(int32_t number) const {
 // One probe finds the block or the free place it takes. Making a buffer
 // without recycling one leaves the table as it was, so the place stays free;
 // a recycled victim's erase may have moved entries, and the block goes in anew.
-TBuffer* TBufferedFile::FindOrMakeBuffer(uint8_t kind, int32_t number, int32_t readBytes, bool& made) {
+TBuffer* TBufferedFile::FindOrMakeBuffer(uint8_t kind, int32_t number, int32_t readBytes, bool& made,
+                                         bool appended) {
+    if (InRun(number) || (appended && RunTakesAppended(number))) {
+        size_t at = uint32_t(number) - uint32_t(runFirst_);
+        made = at == run_.size() || !run_[at];
+        if (!made) return run_[at];
+        // Room first: a failed allocation leaves only a hole behind.
+        if (at == run_.size()) run_.push_back(nullptr);
+        TBuffer* fresh = GetNewBuffer(kind, number, readBytes);
+        // Recycling a victim leaves holes in the run, never moves it.
+        at = uint32_t(number) - uint32_t(runFirst_);
+        if (at >= run_.size() || run_[at]) RaiseCorrupt();
+        run_[at] = fresh;
+        ++runCount_;
+        ++count_;
+        return fresh;
+    }
     RoomForOneMore();
     const size_t i = FindSlot(number);
     made = slots_[i].number == 0;
@@ -158,8 +179,68 @@ TBuffer* TBufferedFile::FindOrMakeBuffer(uint8_t kind, int32_t number, int32_t r
         return fresh;
     }
     slots_[i] = TSlot{number, fresh};
+    hashTop_ = std::max(hashTop_, number);
     ++count_;
     return fresh;
+}
+
+TBuffer* TBufferedFile::EraseBuffer(int32_t number) {
+    if (!InRun(number)) return HashErase(number);
+    TBuffer*& at = run_[uint32_t(number) - uint32_t(runFirst_)];
+    TBuffer* erased = at;
+    if (erased) {
+        at = nullptr;
+        --runCount_;
+        --count_;
+    }
+    return erased;
+}
+
+// Recycling takes the least recently used blocks, the oldest appends, so
+// that the holes of a run in use lie at its front.
+bool TBufferedFile::RunTakesAppended(int32_t number) {
+    if (run_.size() >= kRunSlack && run_.size() > 2 * size_t(runCount_)) {
+        size_t front = 0;
+        while (front < run_.size() && !run_[front]) ++front;
+        if (front * 2 >= run_.size()) {
+            run_.erase(run_.begin(), run_.begin() + std::ptrdiff_t(front));
+            runFirst_ += int32_t(front);
+        } else {
+            ReleaseRun();
+        }
+    }
+    // The file grew past the run some other way: a new run starts here.
+    if (uint32_t(number) - uint32_t(runFirst_) > run_.size()) ReleaseRun();
+    // A block that the table holds stays there, so that a buffer of the block
+    // past the end is found, and refused, as ever.
+    if (number <= hashTop_ && Lookup(number)) return false;
+    if (run_.empty()) runFirst_ = number;
+    return true;
+}
+
+void TBufferedFile::ReleaseRun() {
+    if (runCount_ > 0) {
+        // The table's room first, so that a failed allocation changes nothing.
+        size_t size = slots_.size();
+        while (size_t(count_) * kSlotsPerBuffer > size) size *= 2;
+        if (size != slots_.size()) {
+            TSlots old(size);
+            old.swap(slots_);
+            slotShift_ = SlotShift(size);
+            Reenter(old);
+        }
+        for (TBuffer* buffer : run_) {
+            if (!buffer) continue;
+            const size_t i = FindSlot(buffer->number_);
+            if (slots_[i].number != 0) RaiseCorrupt();
+            slots_[i] = TSlot{buffer->number_, buffer};
+            hashTop_ = std::max(hashTop_, buffer->number_);
+        }
+    }
+    // A run as long as a large transaction's appends is not kept.
+    std::vector<TBuffer*>().swap(run_);
+    runFirst_ = 0;
+    runCount_ = 0;
 }
 
 // Removes by shifting back the entries of the probe run behind the hole, so
@@ -188,6 +269,10 @@ TBuffer* TBufferedFile::HashErase(int32_t number) {
 // A table too large for what the cache may hold is not cleared but replaced.
 void TBufferedFile::HashClear() {
     count_ = 0;
+    hashTop_ = 0;
+    std::vector<TBuffer*>().swap(run_);
+    runFirst_ = 0;
+    runCount_ = 0;
     const size_t wanted = WantedSlots();
     if (slots_.size() <= wanted * 4) {
         std::memset(slots_.begin(), 0, slots_.size() * sizeof(TSlot));
@@ -327,7 +412,7 @@ bool TBufferedFile::FetchBuffer(TCursorFileServices* cursor, uint8_t kind, int32
         // The file grows: the new block exists only in memory until flushed.
         CheckMaxBuffers();
         bool made = false;
-        found = FindOrMakeBuffer(kind, number, 0, made);
+        found = FindOrMakeBuffer(kind, number, 0, made, true);
         if (!made) RaiseCorrupt();
         found->IncUseCount();
         ++cacheHits_;
@@ -408,7 +493,7 @@ TBuffer* TBufferedFile::ClearLastBuffer(uint8_t kind, int32_t number, int32_t re
         capacity_ += std::max<int32_t>(GetBufferExpand(), capacity_ / 2);
         return CreateNewBuffer(kind, number, readBytes);
     }
-    if (HashErase(victim->number_) != victim) RaiseCorrupt();
+    if (EraseBuffer(victim->number_) != victim) RaiseCorrupt();
     ForgetTouched(victim);
     MoveToFirstBuffer(victim);
     victim->spared_ = false;
@@ -752,7 +837,7 @@ void TBufferedFile::DropBuffers(const std::vector<TBuffer*>& victims) {
     const bool rebuild = victims.size() * 2 >= size_t(count_);
     for (TBuffer* victim : victims) {
         DeleteBuffer(victim);
-        if (!rebuild && HashErase(victim->number_) != victim) RaiseCorrupt();
+        if (!rebuild && EraseBuffer(victim->number_) != victim) RaiseCorrupt();
         ForgetTouched(victim);
         victim->dropping_ = true;
     }
@@ -774,6 +859,11 @@ void TBufferedFile::RebuildSlotsWithout(size_t dropped) {
     count_ = staying;
     TSlots(WantedSlots()).swap(slots_);
     slotShift_ = SlotShift(slots_.size());
+    // The buffers that stay, of the run too, all go to the table.
+    std::vector<TBuffer*>().swap(run_);
+    runFirst_ = 0;
+    runCount_ = 0;
+    hashTop_ = 0;
     const size_t mask = slots_.size() - 1;
     int32_t entered = 0;
     for (TBuffer* b = mruHead_; b; b = b->next_) {
@@ -784,6 +874,7 @@ void TBufferedFile::RebuildSlotsWithout(size_t dropped) {
             i = (i + 1) & mask;
         }
         slots_[i] = TSlot{b->number_, b};
+        hashTop_ = std::max(hashTop_, b->number_);
     }
     if (entered != staying) RaiseCorrupt();
 }
@@ -819,6 +910,7 @@ void TBufferedFile::AdjustBuffers() {
         DropBuffers(victims);
     }
     capacity_ = std::max(count_, target);
+    if (run_.size() >= kRunSlack && run_.size() > 2 * size_t(runCount_)) ReleaseRun();
     ShrinkSlots();
 }
 

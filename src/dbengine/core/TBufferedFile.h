@@ -3,11 +3,12 @@
 // GetHeaderSize + (n - 1) * GetIOBlockSize.
 //
 // Every cached buffer is in a hash table from block number to buffer (its
-// count is held to the cache's size limit) and in a list in most-recently used
-// order (a short linear look from the head serves the few blocks a cursor
-// keeps asking for; recycling takes from the tail). The tail end of the list
-// that the search for a buffer to recycle found changed or in use is
-// remembered, so that a cache full of changed blocks is not searched again
+// count is held to the cache's size limit) or, when it is one of a run of
+// blocks appended to the file, in an array of that run, and in a list in
+// most-recently used order (a short linear look from the head serves the few
+// blocks a cursor keeps asking for; recycling takes from the tail). The tail
+// end of the list that the search for a buffer to recycle found changed or
+// in use is remembered, so that a cache full of changed blocks is not searched again
 // for every block read; using, releasing or writing a buffer takes it out of
 // that end. Sequential reads fetch
 // several neighbouring blocks in one system read; runs of neighbouring dirty
@@ -152,6 +153,8 @@ class TBufferedFile : public TEngineFile {
     int32_t ReadAhead() const { return readAhead_; }
     int32_t BufferCapacity() const { return capacity_; }
     int32_t CachedBufferCount() const { return count_; }
+    // Places of the run of appended blocks, its holes included.
+    int32_t RunLength() const { return int32_t(run_.size()); }
     // The cached buffer of block number, or null; changes nothing.
     TBuffer* CachedBuffer(int32_t number) const;
     // True when every block from first to last has a cached buffer.
@@ -214,6 +217,16 @@ class TBufferedFile : public TEngineFile {
     bool FindFirstBuffer(int32_t number, TBuffer*& buffer);
     // The cached buffer of block number, or null.
     TBuffer* Lookup(int32_t number) const;
+    // Block number lies in the run: it is found there or not at all.
+    bool InRun(int32_t number) const { return uint32_t(number) - uint32_t(runFirst_) < run_.size(); }
+    // Readies the run for the block just appended to the file, which then
+    // lies inside the run or right after it: a run spent on holes is closed
+    // up or handed to the table first, one the block does not follow is
+    // handed to the table. False, changing no entry, when the table holds
+    // the block.
+    bool RunTakesAppended(int32_t number);
+    // Hands every buffer of the run to the table and empties the run.
+    void ReleaseRun();
     // Runs of four neighbouring blocks share one spread home, so that a scan or
     // a growing file probes a new cache line once per run, not once per block.
     // The table has at least 16 slots, so the run fits inside it.
@@ -229,9 +242,13 @@ class TBufferedFile : public TEngineFile {
     // The place of block number, or the free place where its probe ends.
     size_t FindSlot(int32_t number) const;
     // The cached buffer of block number, else a new one (GetNewBuffer) entered
-    // in the table; made tells which.
-    TBuffer* FindOrMakeBuffer(uint8_t kind, int32_t number, int32_t readBytes, bool& made);
-    // The erased buffer, or null when the number is not there.
+    // in the table or the run; made tells which. appended: the block is the
+    // one just past the end of the file.
+    TBuffer* FindOrMakeBuffer(uint8_t kind, int32_t number, int32_t readBytes, bool& made,
+                              bool appended = false);
+    // The erased buffer, or null when the number is not there; from the run
+    // or the table.
+    TBuffer* EraseBuffer(int32_t number);
     TBuffer* HashErase(int32_t number);
     void HashClear();
     // The table size for the cache's count and capacity.
@@ -298,7 +315,17 @@ class TBufferedFile : public TEngineFile {
     bool buffersOwnBytes_ = false;
     TSlots slots_;
     uint32_t slotShift_ = 32;
+    // Buffers of the table and of the run.
     int32_t count_ = 0;
+    // The run: run_[k] is the buffer of block runFirst_ + k, or null. A
+    // transaction's appends land in it one after another, in order, rather
+    // than at a new place of a large table every few blocks, and the table
+    // does not grow for them. No block of the run's range is in the table.
+    std::vector<TBuffer*> run_;
+    int32_t runFirst_ = 0;
+    int32_t runCount_ = 0;
+    // No block above it is in the table: an append past it needs no probe.
+    int32_t hashTop_ = 0;
     int32_t capacity_ = 0;
     std::vector<TBuffer*> flushList_;
     // Every buffer that may have changed since the last flush, each once; a
