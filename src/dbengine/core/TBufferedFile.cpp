@@ -937,10 +937,6 @@ void TBufferedFile::ClearHeader() {
     table_.SetWritten(true);
 }
 
-int64_t TBufferedFile::GetFileSize() {
-    return GetHeaderSize() + int64_t(GetIOBlocksUsed()) * GetIOBlockSize();
-}
-
 std::string TBufferedFile::GetTableName() {
     return table_.GetTableName();
 }

@@ -129,7 +129,7 @@ class TBufferedFile : public TEngineFile {
     // taking nothing, when there is no room.
     bool KeepBlocks(uint8_t kind, int32_t number, int32_t count, const uint8_t* bytes, bool written);
     // Header size + blocks used * block size.
-    int64_t GetFileSize();
+    int64_t GetFileSize() { return GetHeaderSize() + int64_t(GetIOBlocksUsed()) * GetIOBlockSize(); }
     std::string GetTableName();
     std::string GetProperDataDirectoryName();
     void ResizeReadBuffer(int32_t size);

@@ -28,7 +28,9 @@ namespace qdb {
 // wrapped, because an old record may still carry it.
 constexpr int32_t kMaxIdentifier = 2147483647;
 
-class TDataFile : public TBufferedFile {
+// Final: what its own members and the cursors ask of its sizes (blocks used,
+// record and file size) for every record slot appended needs no virtual call.
+class TDataFile final : public TBufferedFile {
   public:
     TDataFile(TDataEngine& engine, TTableFileOwner& table);
     ~TDataFile() override;
