@@ -119,8 +119,11 @@ class BufferCacheAppends : public ::testing::Test {
         file_.PutBuffer(buffer);
         expected_[n] = fill;
     }
-    void ExpectRead(int32_t n, const std::string& when) {
-        TBuffer* buffer = Get(n);
+    // A miss reads count blocks from n on in the direction.
+    void ExpectRead(int32_t n, const std::string& when, int32_t count = 1,
+                    uint8_t direction = kDirectionForward) {
+        TBuffer* buffer = nullptr;
+        EXPECT_TRUE(file_.GetBufferRun(nullptr, 0, n, count, direction, buffer));
         EXPECT_EQ(Contents(buffer), Filled(expected_.at(n))) << when << " block " << n;
         file_.PutBuffer(buffer);
     }
@@ -246,8 +249,8 @@ TEST_F(BufferCacheAppends, AnAppendOverACachedBlockIsRefused) {
     }
 }
 
-// Appends, reads, changes, undos, commits, shrinks and emptyings in random
-// order: the cache always holds exactly what was last written into each
+// Appends, reads ahead, changes, undos, commits, shrinks and emptyings in
+// random order: the cache always holds exactly what was last written into each
 // block, and a block appended anew after an undo comes empty.
 TEST_F(BufferCacheAppends, RandomAppendsUndosAndCommitsKeepEveryBlockFound) {
     std::mt19937 random(2027);
@@ -261,10 +264,13 @@ TEST_F(BufferCacheAppends, RandomAppendsUndosAndCommitsKeepEveryBlockFound) {
             case 3: {
                 const int count = int(random() % 40) + 1;
                 for (int k = 0; k < count; ++k) Append(char('a' + random() % 26));
+                // Outside a transaction every record written goes out at once.
+                if (!table_.inTransaction) file_.FlushBuffers(false);
                 break;
             }
             case 4:
-                ExpectRead(any, when);
+                ExpectRead(any, when, int32_t(random() % 8) + 1,
+                           random() % 2 ? kDirectionForward : kDirectionBackward);
                 break;
             case 5:
                 Change(any, char('A' + random() % 26));
