@@ -7,9 +7,11 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 
+#include "CacheTestFiles.h"
 #include "FileTestSupport.h"
 #include "dbengine/components/EQDBEngineError.h"
 #include "dbengine/core/EngineErrorCodes.h"
@@ -27,50 +29,22 @@ constexpr int32_t kBlockSize = 48;
 constexpr int32_t kBlocksUsedOffset = 4;
 constexpr int32_t kFirstBlocks = 20;
 
-class SalesTable : public TTableFileServices {
-  public:
-    TDataSession* GetDataSession() override { return session; }
-    bool GetIsRemote() override { return false; }
-    bool GetInTransaction() override { return inTransaction; }
-    bool GetWritten() override { return written; }
-    void SetWritten(bool value) override { written = value; }
-    std::string GetTableName() override { return "Myynti"; }
-    std::string GetProperDataDirectoryName() override { return "Tests"; }
-
-    TDataSession* session = nullptr;
-    bool inTransaction = false;
-    bool written = false;
-};
-
 // Fixed blocks after a header that holds the update counter and the blocks used.
-class SalesFile : public TBufferedFile {
+class SalesFile : public cachetest::FakeBlockFile {
   public:
-    SalesFile(TDataEngine& engine, SalesTable& table) : TBufferedFile(engine, table) {}
+    SalesFile(TDataEngine& engine, cachetest::FakeTable& table) : FakeBlockFile(engine, table, kBlockSize) {
+        capacity = 8;
+        blocksUsed = kFirstBlocks;
+    }
 
     std::unique_ptr<TBuffer> CreateBuffer() override {
         return TBuffer::MakeWithBytesBehind<TBuffer>(*this, BufferMemory());
     }
-    void CorruptError() override { Engine().RaiseError(QDB_FILECORRUPT, {}, {}, "Tests", "Myynti"); }
-    void CheckMaxBuffers() override {}
-    void IncNextBuffer() override { ++blocksUsed; }
-    int32_t CalculateCapacity() override { return capacity; }
-    int32_t CalculateReadAhead() override { return CalculateDataReadAhead(capacity); }
-    int32_t GetIOBlockSize() override { return kBlockSize; }
-    int32_t GetBufferSize() override { return kBlockSize; }
-    int64_t GetHeaderSize() override { return kDataHeaderSize; }
-    int32_t GetIOBlocksUsed() override { return blocksUsed; }
     int32_t GetLastUpdateStamp() override { return 0; }
-    uint8_t GetMRUBuffers() override { return kDataMRUBuffers; }
-    uint8_t GetBufferExpand() override { return kDataBufferExpand; }
     void ReadHeader() override {}
     bool WriteHeader(bool) override { return false; }
     void UpdateHeaderStamp() override {}
-    void CheckHeader() override {}
-    bool RepairHeader(TCursorFileServices*, const THeaderFaultLog&, bool) override { return false; }
     bool CheckForChanges() override { return false; }
-
-    int32_t capacity = 8;
-    int32_t blocksUsed = kFirstBlocks;
 };
 
 std::string Filled(char fill) {
@@ -154,24 +128,14 @@ class BufferCacheAppends : public ::testing::Test {
             ASSERT_EQ(Contents(buffer), Filled(expected_.at(n))) << when << " block " << n;
         }
         ASSERT_EQ(found, file_.CachedBufferCount()) << when;
-        int32_t listed = 0;
-        for (const TBuffer* b = file_.MRUHead(); b; b = b->Next(), ++listed)
-            ASSERT_EQ(file_.CachedBuffer(b->Number()), b) << when;
-        ASSERT_EQ(listed, found) << when;
+        ASSERT_EQ(cachetest::ListedAsCached(file_), found) << when;
     }
-    static uint16_t ErrorOf(const std::function<void()>& action) {
-        try {
-            action();
-        } catch (const EQDBEngineError& e) {
-            return e.ErrorCode();
-        }
-        return 0;
-    }
+    static uint16_t ErrorOf(const std::function<void()>& action) { return cachetest::ErrorOf(action); }
 
     filetest::TempDir dir_;
     TDataEngine engine_;
     TDataSession session_{engine_};
-    SalesTable table_;
+    cachetest::FakeTable table_{"Myynti"};
     SalesFile file_{engine_, table_};
     std::map<int32_t, char> expected_;
     int32_t top_ = kFirstBlocks;

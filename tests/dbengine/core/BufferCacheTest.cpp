@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "CacheTestFiles.h"
 #include "FileTestSupport.h"
 #include "dbengine/components/EQDBEngineError.h"
 #include "dbengine/core/FileFaults.h"
@@ -30,20 +31,7 @@ constexpr int32_t kBlockSize = 64;
 // Header: update counter at 0, blocks used at 4.
 constexpr int32_t kBlocksUsedOffset = 4;
 
-class FakeTable : public TTableFileServices {
-  public:
-    TDataSession* GetDataSession() override { return session; }
-    bool GetIsRemote() override { return false; }
-    bool GetInTransaction() override { return inTransaction; }
-    bool GetWritten() override { return written; }
-    void SetWritten(bool value) override { written = value; }
-    std::string GetTableName() override { return "Kassa"; }
-    std::string GetProperDataDirectoryName() override { return "Tests"; }
-
-    TDataSession* session = nullptr;
-    bool inTransaction = false;
-    bool written = false;
-};
+using cachetest::FakeTable;
 
 // Buffers that count their destruction; the first kind says it holds nothing
 // but its bytes, the second does not.
@@ -68,9 +56,9 @@ namespace {
 
 // A data file as the cursor layer will make it, cut down to what the cache uses:
 // fixed 64-byte blocks after a 512-byte header.
-class FakeDataFile : public TBufferedFile {
+class FakeDataFile : public cachetest::FakeBlockFile {
   public:
-    FakeDataFile(TDataEngine& engine, FakeTable& table) : TBufferedFile(engine, table) {}
+    FakeDataFile(TDataEngine& engine, FakeTable& table) : FakeBlockFile(engine, table, kBlockSize) {}
 
     std::unique_ptr<TBuffer> CreateBuffer() override {
         if (counted == 1) return TBuffer::MakeWithBytesBehind<TBytesOnlyBuffer>(*this, BufferMemory());
@@ -79,18 +67,7 @@ class FakeDataFile : public TBufferedFile {
         if (bytesBehind) return TBuffer::MakeWithBytesBehind<TBuffer>(*this, BufferMemory());
         return std::make_unique<TBuffer>(*this);
     }
-    void CorruptError() override { Engine().RaiseError(QDB_FILECORRUPT, {}, {}, "Tests", "Kassa"); }
-    void CheckMaxBuffers() override {}
-    void IncNextBuffer() override { ++blocksUsed; }
-    int32_t CalculateCapacity() override { return capacity; }
-    int32_t CalculateReadAhead() override { return CalculateDataReadAhead(capacity); }
-    int32_t GetIOBlockSize() override { return kBlockSize; }
-    int32_t GetBufferSize() override { return kBlockSize; }
-    int64_t GetHeaderSize() override { return kDataHeaderSize; }
-    int32_t GetIOBlocksUsed() override { return blocksUsed; }
     int32_t GetLastUpdateStamp() override { return updateCounter; }
-    uint8_t GetMRUBuffers() override { return kDataMRUBuffers; }
-    uint8_t GetBufferExpand() override { return kDataBufferExpand; }
     int32_t GetReadAheadBuffers(TCursorFileServices* cursor, uint8_t direction) override {
         return cursor ? cursor->GetNumReadAheadRecords(ReadAhead(), direction) : 1;
     }
@@ -110,8 +87,6 @@ class FakeDataFile : public TBufferedFile {
         return true;
     }
     void UpdateHeaderStamp() override { ++updateCounter; }
-    void CheckHeader() override {}
-    bool RepairHeader(TCursorFileServices*, const THeaderFaultLog&, bool) override { return false; }
     bool CheckForChanges() override {
         uint8_t header[kDataHeaderSize];
         ReadHeaderBytes(header);
@@ -122,13 +97,11 @@ class FakeDataFile : public TBufferedFile {
         return changed;
     }
 
-    int32_t capacity = 16;
     // Buffers are made as the record cache makes them, their bytes behind the object.
     bool bytesBehind = false;
     // 1: TBytesOnlyBuffer, 2: TPinnedBuffer, their bytes behind them; 3:
     // TBytesOnlyBuffer with bytes of its own.
     int counted = 0;
-    int32_t blocksUsed = 0;
     int32_t updateCounter = 0;
 
   private:
@@ -225,25 +198,15 @@ class BufferCache : public ::testing::Test {
                 << when << " block " << k;
         }
         ASSERT_EQ(found, file_.CachedBufferCount()) << when;
-        int32_t listed = 0;
-        for (const TBuffer* b = file_.MRUHead(); b; b = b->Next(), ++listed)
-            ASSERT_EQ(file_.CachedBuffer(b->Number()), b) << when;
-        ASSERT_EQ(listed, found) << when;
+        ASSERT_EQ(cachetest::ListedAsCached(file_), found) << when;
     }
-    static uint16_t ErrorOf(const std::function<void()>& action) {
-        try {
-            action();
-        } catch (const EQDBEngineError& e) {
-            return e.ErrorCode();
-        }
-        return 0;
-    }
+    static uint16_t ErrorOf(const std::function<void()>& action) { return cachetest::ErrorOf(action); }
 
     filetest::TempDir dir_;
     std::string path_;
     TDataEngine engine_;
     TDataSession session_{engine_};
-    FakeTable table_;
+    FakeTable table_{"Kassa"};
     FakeDataFile file_{engine_, table_};
     FakeCursor cursor_{session_, file_};
 };

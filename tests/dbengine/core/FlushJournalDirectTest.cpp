@@ -250,7 +250,9 @@ TEST_F(FlushJournalDirect, AFlushCutShortAtAnyWriteLeavesTheOldOrTheNewFiles) {
                 ASSERT_TRUE(code == 0 || code == 137) << code;
                 const Journal left = Inspect(filetest::ReadAll(JournalName()));
                 ASSERT_NE(left, Journal::Torn);
-                if (left == Journal::Cuts) EXPECT_TRUE(mode.direct) << "only a direct flush cuts";
+                if (left == Journal::Cuts) {
+                    EXPECT_TRUE(mode.direct) << "only a direct flush cuts";
+                }
                 const Files before = Read();
                 {
                     auto files = Open();
