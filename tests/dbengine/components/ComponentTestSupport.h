@@ -98,6 +98,15 @@ inline void CreatePeopleTable(TQDBDatabase& database, const std::string& name) {
                                          uint16_t(fields.size()), fields.data(), 2, indexes.data(), false);
 }
 
+// Creates the people table and points a table component at it through the
+// given index, not opened yet.
+inline void PreparePeopleTable(TQDBDatabase& database, TQDBTable& table, const std::string& index) {
+    CreatePeopleTable(database, "people");
+    table.SetDatabaseName(database.DatabaseName());
+    table.SetTableName("people");
+    table.SetIndexName(index);
+}
+
 inline const std::vector<std::string>& Cities() {
     static const std::vector<std::string> cities = {"Helsinki", "Espoo", "Tampere", "Oulu", "Turku"};
     return cities;

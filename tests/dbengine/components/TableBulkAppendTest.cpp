@@ -66,10 +66,7 @@ class BulkAppend : public DatabaseTest, public ::testing::WithParamInterface<TBu
     BulkAppend() : DatabaseTest("BulkAppend") {}
     void SetUp() override {
         DatabaseTest::SetUp();
-        CreatePeopleTable(*database_, "people");
-        table_.SetDatabaseName(name_);
-        table_.SetTableName("people");
-        table_.SetIndexName(GetParam().index);
+        PreparePeopleTable(*database_, table_, GetParam().index);
         table_.Open();
     }
     void TearDown() override { table_.Close(); }

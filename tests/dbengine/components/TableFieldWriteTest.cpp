@@ -37,10 +37,7 @@ class TableFieldWrite : public DatabaseTest, public ::testing::WithParamInterfac
     TableFieldWrite() : DatabaseTest("TableFieldWrite") {}
     void SetUp() override {
         DatabaseTest::SetUp();
-        CreatePeopleTable(*database_, "people");
-        table_.SetDatabaseName(name_);
-        table_.SetTableName("people");
-        table_.SetIndexName(GetParam().index);
+        PreparePeopleTable(*database_, table_, GetParam().index);
         table_.Open();
         FillPeople(table_, 3);
         table_.First();

@@ -61,10 +61,7 @@ class TablePost : public DatabaseTest, public ::testing::WithParamInterface<TPos
     TablePost() : DatabaseTest("TablePost") {}
     void SetUp() override {
         DatabaseTest::SetUp();
-        CreatePeopleTable(*database_, "people");
-        table_.SetDatabaseName(name_);
-        table_.SetTableName("people");
-        table_.SetIndexName(GetParam().index);
+        PreparePeopleTable(*database_, table_, GetParam().index);
         for (const char* name : {"ID", "NAME", "CITY"}) {
             vcl::TField* field = nullptr;
             if (std::string(name) == "ID") {

@@ -53,27 +53,10 @@ std::string IndexImage(TDataCursor& cursor, uint8_t index) {
 
 class AppendPath : public ::testing::Test, protected IndexFixture {
   protected:
-    // KOODI ascending text, primary; NRO ascending number; SEKA scattered,
-    // which never appends. Small pages, so the tree splits often and grows
-    // to four levels.
-    void Make(const std::string& name) {
-        std::vector<TFieldDefinition> fields = {Field(1, "KOODI", NativeType::String, 20),
-                                                Field(2, "NRO", NativeType::Integer),
-                                                Field(3, "SEKA", NativeType::Integer)};
-        AssignFieldOffsets(fields);
-        CreateIndexedTable(
-            directory_, name, fields,
-            {MakeIndex(fields, "", {1}, true, icNone), MakeIndex(fields, "Nro", {2}, false, icFull),
-             MakeIndex(fields, "Seka", {3}, false, icDuplicateByte)},
-            512);
-    }
+    // Small pages: the tree splits often and grows to four levels.
+    void Make(const std::string& name) { CreateCodeNumberScatterTable(directory_, name); }
     void Append(TDataCursor& cursor, int32_t i) {
-        std::vector<uint8_t> row(cursor.GetRecordSize());
-        char code[16];
-        std::snprintf(code, sizeof code, "k%07d", i);
-        SetText(cursor, row.data(), 1, code);
-        SetInt(cursor, row.data(), 2, i);
-        SetInt(cursor, row.data(), 3, int32_t(uint32_t(i) * 2654435761u % 100003u));
+        std::vector<uint8_t> row = CodeNumberScatterRow(cursor, i);
         cursor.AppendRecord(row.data(), false);
     }
     // The same writes into a table: appends in key order, with a few out of

@@ -27,26 +27,7 @@ struct Case {
 
 class AppendReposition : public ::testing::Test, protected IndexFixture {
   protected:
-    void Make(const std::string& name) {
-        std::vector<TFieldDefinition> fields = {Field(1, "KOODI", NativeType::String, 20),
-                                                Field(2, "NRO", NativeType::Integer),
-                                                Field(3, "SEKA", NativeType::Integer)};
-        AssignFieldOffsets(fields);
-        CreateIndexedTable(
-            directory_, name, fields,
-            {MakeIndex(fields, "", {1}, true, icNone), MakeIndex(fields, "Nro", {2}, false, icFull),
-             MakeIndex(fields, "Seka", {3}, false, icDuplicateByte)},
-            512);
-    }
-    static std::vector<uint8_t> Row(TDataCursor& cursor, int32_t i) {
-        std::vector<uint8_t> row(cursor.GetRecordSize());
-        char code[16];
-        std::snprintf(code, sizeof code, "k%07d", i);
-        SetText(cursor, row.data(), 1, code);
-        SetInt(cursor, row.data(), 2, i);
-        SetInt(cursor, row.data(), 3, int32_t(uint32_t(i) * 2654435761u % 100003u));
-        return row;
-    }
+    void Make(const std::string& name) { CreateCodeNumberScatterTable(directory_, name); }
     static void Prepare(TDataCursor& cursor, const Case& c) {
         cursor.SetIndexPos(c.index);
         if (!c.range) return;
@@ -97,7 +78,7 @@ TEST_F(AppendReposition, TheAppendedRecordStandsWhereASearchForItsBookmarkStands
             SCOPED_TRACE(i);
             // As a table component appends: to the end of the set, then the row.
             writer->SetToEnd();
-            std::vector<uint8_t> row = Row(*writer, i * 10);
+            std::vector<uint8_t> row = CodeNumberScatterRow(*writer, i * 10);
             writer->AppendRecord(row.data(), true);
             writer->GetBookmark(bookmark.data());
             ASSERT_TRUE(probe->SetToBookmark(bookmark.data(), false));
@@ -113,7 +94,7 @@ TEST_F(AppendReposition, TheAppendedRecordStandsWhereASearchForItsBookmarkStands
                 ASSERT_EQ(Current(*writer), Current(*probe));
             }
             if (c.otherWrites && i % 5 == 0) {
-                std::vector<uint8_t> between = Row(*other, i * 10 - 3);
+                std::vector<uint8_t> between = CodeNumberScatterRow(*other, i * 10 - 3);
                 other->AppendRecord(between.data(), false);
             }
             if (c.otherWrites && i % 11 == 0) {

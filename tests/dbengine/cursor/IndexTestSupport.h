@@ -2,6 +2,7 @@
 // walks one index's tree and checks what every other operation relies on.
 #pragma once
 
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -329,6 +330,30 @@ inline std::string GetText(TDataCursor& cursor, const uint8_t* record, uint16_t 
     bool isNull = false;
     cursor.GetField(field, record, value.data(), isNull);
     return isNull ? std::string() : std::string(value.data());
+}
+
+// KOODI ascending text, primary; NRO ascending number; SEKA scattered, which
+// never appends. Small pages, so the tree splits often and grows deep.
+inline void CreateCodeNumberScatterTable(TDataDirectory& directory, const std::string& name) {
+    std::vector<TFieldDefinition> fields = {Field(1, "KOODI", NativeType::String, 20),
+                                            Field(2, "NRO", NativeType::Integer),
+                                            Field(3, "SEKA", NativeType::Integer)};
+    AssignFieldOffsets(fields);
+    CreateIndexedTable(directory, name, fields,
+                       {MakeIndex(fields, "", {1}, true, icNone), MakeIndex(fields, "Nro", {2}, false, icFull),
+                        MakeIndex(fields, "Seka", {3}, false, icDuplicateByte)},
+                       512);
+}
+
+// Row i of that table: code "k" and i in seven digits, NRO i, SEKA scattered.
+inline std::vector<uint8_t> CodeNumberScatterRow(TDataCursor& cursor, int32_t i) {
+    std::vector<uint8_t> row(cursor.GetRecordSize());
+    char code[16];
+    std::snprintf(code, sizeof code, "k%07d", i);
+    SetText(cursor, row.data(), 1, code);
+    SetInt(cursor, row.data(), 2, i);
+    SetInt(cursor, row.data(), 3, int32_t(uint32_t(i) * 2654435761u % 100003u));
+    return row;
 }
 
 }  // namespace qdb::cursortest
